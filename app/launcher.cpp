@@ -1,0 +1,153 @@
+#include "app/launcher.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "machine/core/machine.h"
+#include "machine/core/runner.h"
+#include "machine/devices/text_screen.h"
+#include "machine/profile/profile.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kVersion = "pcdiag 0.1.0";
+
+// "A=disk.img" -> drive letter and path.
+bool parse_drive(const std::string& spec, char& letter, std::filesystem::path& path)
+{
+    if (spec.size() < 3 || spec[1] != '=') return false;
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+    if (letter < 'A' || letter > 'D') return false;
+    path = spec.substr(2);
+    return true;
+}
+
+void apply_drives(const LaunchOptions& options, machine::Profile& profile)
+{
+    for (const auto& [letter, path] : options.drives) {
+        if (letter <= 'B') {
+            profile.floppy[static_cast<std::size_t>(letter - 'A')].image = path.string();
+        } else {
+            auto& disk = profile.hard_disk[static_cast<std::size_t>(letter - 'C')];
+            disk.present = true;
+            disk.image = path.string();
+        }
+    }
+}
+
+} // namespace
+
+ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    CLI::App cli{"Runs a diagnostics program of the suite on its simulated PC.", "pcdiag"};
+    LaunchOptions o;
+    std::vector<std::string> tail;
+    std::vector<std::string> drives;
+    std::string machine_file, script, printer, work;
+
+    cli.add_option("program", o.program, "Program to run (\"list\" names them all)");
+    cli.add_option("tail", tail, "The program's DOS command tail");
+    cli.add_option("--machine", machine_file, "Machine profile (TOML) that overrides the program's default");
+    cli.add_option("--work", work, "Work folder for disk images, CMOS and printer output (default pcdiag-work)");
+    cli.add_option("--drive", drives, "Disk image for a drive, as X=FILE (A-D); may be given more than once");
+    cli.add_option("--keys", o.keys, "Run headless, typing these key tokens");
+    cli.add_option("--script", script, "Run headless, typing the key tokens of this file");
+    cli.add_flag("--dump-screen", o.dump_screen, "Print the text screen when the headless run stops");
+    cli.add_option("--printer", printer, "File that receives what the program prints");
+    cli.set_version_flag("--version", kVersion);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << cli.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion&) {
+        out << kVersion << '\n';
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        err << "pcdiag: " << e.what() << '\n';
+        return {std::nullopt, kExitUsage};
+    }
+
+    if (o.program.empty()) {
+        err << "pcdiag: name a program to run, or \"list\" (see --help)\n";
+        return {std::nullopt, kExitUsage};
+    }
+    o.list = o.program == "list";
+    for (std::size_t i = 0; i < tail.size(); ++i) o.tail += (i ? " " : "") + tail[i];
+    if (!machine_file.empty()) o.machine_file = machine_file;
+    if (!work.empty()) o.work_dir = work;
+    if (!script.empty()) o.script = script;
+    if (!printer.empty()) o.printer = printer;
+    for (const auto& spec : drives) {
+        char letter = 0;
+        std::filesystem::path path;
+        if (!parse_drive(spec, letter, path)) {
+            err << "pcdiag: --drive " << spec << ": expected X=FILE with X one of A, B, C, D\n";
+            return {std::nullopt, kExitUsage};
+        }
+        o.drives[letter] = path;
+    }
+    if (o.keys && o.script) {
+        err << "pcdiag: give --keys or --script, not both\n";
+        return {std::nullopt, kExitUsage};
+    }
+    return {o, 0};
+}
+
+int launch(const LaunchOptions& options, const machine::ProgramRegistry& programs, std::ostream& out,
+           std::ostream& err)
+{
+    if (options.list) {
+        for (const auto& p : programs.all()) out << p.name << "  " << p.summary << '\n';
+        return 0;
+    }
+    const machine::ProgramInfo* info = programs.find(options.program);
+    if (!info) {
+        err << "pcdiag: unknown program '" << options.program << "' (pcdiag list names them)\n";
+        return kExitUsage;
+    }
+
+    machine::Profile profile = info->default_profile ? info->default_profile() : machine::Profile{};
+    try {
+        if (options.machine_file) machine::apply_profile_file(profile, *options.machine_file);
+    } catch (const machine::ProfileError& e) {
+        err << "pcdiag: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    apply_drives(options, profile);
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.work_dir, ec);
+    if (ec) {
+        err << "pcdiag: cannot make work folder '" << options.work_dir.string() << "': " << ec.message() << '\n';
+        return kExitUsage;
+    }
+
+    machine::Machine m(profile);
+    const std::string tail = options.tail;
+    machine::Runner runner(m, [info, tail](machine::Machine& mm) { return info->main(mm, tail); });
+    runner.run_until_idle();
+    if (options.dump_screen) out << machine::TextScreen(m.memory()).text() << '\n';
+    if (!runner.fault().empty()) {
+        err << "pcdiag: machine fault: " << runner.fault() << '\n';
+        return kExitMachineFault;
+    }
+    return runner.ended() ? runner.exit_code() : 0;
+}
+
+int pcdiag_main(int argc, const char* const* argv, const machine::ProgramRegistry& programs, std::ostream& out,
+                std::ostream& err)
+{
+    const ParseResult parsed = parse_command_line(argc, argv, out, err);
+    if (!parsed.options) return parsed.exit_code;
+    return launch(*parsed.options, programs, out, err);
+}
+
+} // namespace app

@@ -1,0 +1,11 @@
+#include "app/suite.h"
+
+namespace app {
+
+machine::ProgramRegistry suite_programs()
+{
+    machine::ProgramRegistry registry;
+    return registry;
+}
+
+} // namespace app

@@ -1,0 +1,232 @@
+#include "machine/core/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "machine/core/signals.h"
+
+namespace machine {
+
+namespace {
+
+Memory::Layout layout_of(const Profile& p)
+{
+    return Memory::Layout{p.memory.base_kb, p.memory.extended_kb};
+}
+
+std::string int_name(std::uint8_t n)
+{
+    char s[12];
+    std::snprintf(s, sizeof s, "INT %02Xh", n);
+    return s;
+}
+
+} // namespace
+
+Machine::Machine(const Profile& profile)
+    : profile_(profile), memory_(layout_of(profile)), ports_(clock_), pit_(clock_)
+{
+    wire();
+    power_cycle();
+}
+
+Machine::~Machine() = default;
+
+// The board: which device answers which ports, and which outputs drive which lines.
+void Machine::wire()
+{
+    ports_.claim(0x20, 0x21, &pic_);
+    ports_.claim(0xA0, 0xA1, &pic_);
+    ports_.claim(0x40, 0x43, &pit_);
+    pit_.out0 = [this](bool level) { pic_.set_irq(0, level); };
+    for (const auto& f : profile_.faults) {
+        if (const auto* s = std::get_if<StuckBitFault>(&f)) memory_.add_stuck_bit(s->address, s->bit, s->value);
+    }
+}
+
+void Machine::power_cycle()
+{
+    memory_.clear_ram();
+    memory_.set_a20(false);
+    pic_.reset();
+    pit_.reset();
+    cpu_reset();
+}
+
+// Only the processor: the board's chips keep their state through a reset pulse, which the shutdown-code resume
+// relies on (the BIOS start reprograms them when it boots afresh).
+void Machine::cpu_reset()
+{
+    cpu_.reset();
+    cpu_.set_v86(profile_.cpu.v86);
+    set_cr0(0);
+}
+
+void Machine::set_cr0(std::uint32_t value)
+{
+    charge_pending(); // what was spent so far is priced at the old cache state
+    cpu_.cr0_ = value;
+    memory_.set_access_cost(cpu_.cache_enabled() ? kMemoryCostCached : kMemoryCostUncached);
+}
+
+void Machine::charge_pending()
+{
+    if (const Nanos c = memory_.take_pending_cost()) clock_.advance_quietly(c);
+}
+
+void Machine::deliver_interrupts()
+{
+    if (delivery_depth_ > 32) throw MachineFault("interrupt handlers nest more than 32 deep");
+    while (cpu_.interrupts_enabled() && pic_.interrupt_pending()) {
+        const std::uint8_t v = pic_.acknowledge();
+        Registers regs; // a hardware interrupt handler keeps the interrupted code's registers
+        ++delivery_depth_;
+        try {
+            interrupt(v, regs);
+        } catch (...) {
+            --delivery_depth_;
+            throw;
+        }
+        --delivery_depth_;
+    }
+}
+
+void Machine::poll()
+{
+    charge_pending();
+    deliver_interrupts();
+    if (clock_.now() >= deadline_ && link_) link_->deadline_reached();
+}
+
+std::uint8_t Machine::in8(std::uint16_t port)
+{
+    clock_.advance_quietly(kPortAccessCost);
+    const std::uint8_t v = ports_.in8(port);
+    poll();
+    return v;
+}
+
+void Machine::out8(std::uint16_t port, std::uint8_t value)
+{
+    clock_.advance_quietly(kPortAccessCost);
+    ports_.out8(port, value);
+    poll();
+}
+
+std::uint16_t Machine::in16(std::uint16_t port)
+{
+    clock_.advance_quietly(kPortAccessCost);
+    const std::uint16_t v = ports_.in16(port);
+    poll();
+    return v;
+}
+
+void Machine::out16(std::uint16_t port, std::uint16_t value)
+{
+    clock_.advance_quietly(kPortAccessCost);
+    ports_.out16(port, value);
+    poll();
+}
+
+CodeAddress Machine::vector(std::uint8_t number) const
+{
+    const std::uint32_t a = number * 4u;
+    const auto w = [&](std::uint32_t at) {
+        return static_cast<std::uint16_t>(memory_.peek(at) | memory_.peek(at + 1) << 8);
+    };
+    return CodeAddress{w(a + 2), w(a)};
+}
+
+void Machine::set_vector(std::uint8_t number, CodeAddress at)
+{
+    const std::uint32_t a = number * 4u;
+    memory_.write16(a, at.offset);
+    memory_.write16(a + 2, at.segment);
+}
+
+void Machine::interrupt(std::uint8_t number, Registers& regs)
+{
+    clock_.advance_quietly(kInterruptCost);
+    poll();
+    const bool saved_if = cpu_.interrupts_enabled();
+    struct RestoreIf {
+        Cpu& cpu;
+        bool on;
+        ~RestoreIf() { cpu.set_interrupts(on); }
+    } restore{cpu_, saved_if};
+    cpu_.cli();
+    code_.call(vector(number), regs, int_name(number));
+}
+
+void Machine::call(CodeAddress at, Registers& regs, std::string_view caller)
+{
+    code_.call(at, regs, caller);
+}
+
+std::uint16_t Machine::read16(std::uint16_t seg, std::uint16_t off)
+{
+    // A word at offset FFFFh takes its high byte from offset 0 of the same segment.
+    const std::uint8_t lo = read8(seg, off);
+    return static_cast<std::uint16_t>(lo | read8(seg, static_cast<std::uint16_t>(off + 1)) << 8);
+}
+
+void Machine::write16(std::uint16_t seg, std::uint16_t off, std::uint16_t v)
+{
+    write8(seg, off, static_cast<std::uint8_t>(v));
+    write8(seg, static_cast<std::uint16_t>(off + 1), static_cast<std::uint8_t>(v >> 8));
+}
+
+void Machine::wait_until(Nanos target)
+{
+    charge_pending();
+    while (clock_.now() < target) {
+        // Without a host there is nobody to stop for.
+        const Nanos stop = link_ ? std::min(target, std::max(deadline_, clock_.now())) : target;
+        while (clock_.step_to(stop)) deliver_interrupts();
+        deliver_interrupts();
+        if (link_ && clock_.now() >= deadline_) link_->deadline_reached();
+    }
+}
+
+void Machine::pass_time_to(Nanos target)
+{
+    charge_pending();
+    while (clock_.step_to(target)) deliver_interrupts();
+    deliver_interrupts();
+}
+
+void Machine::wait(Nanos duration)
+{
+    wait_until(clock_.now() + duration);
+}
+
+Nanos Machine::loop_iteration_time() const
+{
+    return kClocksPerLoopIteration * 1000ull / std::max(1u, profile_.cpu.mhz);
+}
+
+void Machine::busy_loop(std::uint64_t iterations)
+{
+    wait(iterations * kClocksPerLoopIteration * 1000ull / std::max(1u, profile_.cpu.mhz));
+}
+
+void Machine::halt()
+{
+    charge_pending();
+    if (!cpu_.interrupts_enabled() || clock_.next_due() == kNever)
+        throw MachineFault("HLT with no interrupt that could wake the processor");
+    const Nanos target = std::min(clock_.next_due(), deadline_);
+    while (clock_.step_to(target)) {}
+    deliver_interrupts();
+    if (clock_.now() >= deadline_ && link_) link_->deadline_reached();
+}
+
+void Machine::idle()
+{
+    charge_pending();
+    deliver_interrupts();
+    if (!link_) throw MachineFault("the program waits for input and no host is attached");
+    link_->idle();
+}
+
+} // namespace machine

@@ -1,0 +1,133 @@
+// The simulated PC: owns its clock, memory, port bus, processor state, code table and devices, and is the only
+// door program code goes through: software interrupts with registers, port accesses and memory.
+//
+// Poll points: every port access, software interrupt, key poll and wait first charges what the program spent
+// (the access itself, the memory it touched), then delivers pending unmasked interrupts while IF is set, then
+// lets the host take over if the host's deadline has passed. Nothing else delivers an interrupt.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "machine/core/clock.h"
+#include "machine/core/code_address.h"
+#include "machine/core/cpu.h"
+#include "machine/core/memory.h"
+#include "machine/core/native_code.h"
+#include "machine/core/pic.h"
+#include "machine/core/port_bus.h"
+#include "machine/core/registers.h"
+#include "machine/devices/pit.h"
+#include "machine/profile/profile.h"
+
+namespace machine {
+
+// What the machine needs of whoever runs it: a place to go when the program waits for input or the host's
+// deadline has come. Both return when the host hands the machine back.
+class HostLink {
+public:
+    virtual ~HostLink() = default;
+    virtual void idle() = 0;
+    virtual void deadline_reached() = 0;
+};
+
+class Machine {
+public:
+    // What a step of the program costs in virtual time.
+    static constexpr Nanos kPortAccessCost = 800;         // an ISA bus cycle with its wait states
+    static constexpr Nanos kInterruptCost = 2 * kMicrosecond;
+    static constexpr Nanos kMemoryCostCached = 20;        // per byte, cache on
+    static constexpr Nanos kMemoryCostUncached = 120;     // per byte, cache off
+    static constexpr unsigned kClocksPerLoopIteration = 8; // a counted LOOP with its body
+
+    explicit Machine(const Profile& profile);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const Profile& profile() const { return profile_; }
+    Clock& clock() { return clock_; }
+    Memory& memory() { return memory_; }
+    PortBus& ports() { return ports_; }
+    NativeCode& code() { return code_; }
+    Cpu& cpu() { return cpu_; }
+    Pic& pic() { return pic_; }
+    Pit& pit() { return pit_; }
+
+    // --- the program's doors ---
+    std::uint8_t in8(std::uint16_t port);
+    void out8(std::uint16_t port, std::uint8_t value);
+    std::uint16_t in16(std::uint16_t port);
+    void out16(std::uint16_t port, std::uint16_t value);
+
+    // INT n: runs what vector n points at, with IF cleared for the handler and put back after it.
+    void interrupt(std::uint8_t number, Registers& regs);
+    // A far call to stored code.
+    void call(CodeAddress at, Registers& regs, std::string_view caller);
+
+    CodeAddress vector(std::uint8_t number) const;
+    void set_vector(std::uint8_t number, CodeAddress at);
+
+    // Real-mode memory as the program sees it (A20 applies, accesses cost time).
+    std::uint8_t read8(std::uint16_t seg, std::uint16_t off) { return memory_.read8(memory_.real(seg, off)); }
+    std::uint16_t read16(std::uint16_t seg, std::uint16_t off);
+    void write8(std::uint16_t seg, std::uint16_t off, std::uint8_t v) { memory_.write8(memory_.real(seg, off), v); }
+    void write16(std::uint16_t seg, std::uint16_t off, std::uint16_t v);
+    RecordView view(std::uint16_t seg, std::uint16_t off) { return RecordView(memory_, memory_.real(seg, off)); }
+
+    void set_cr0(std::uint32_t value);
+
+    // Virtual time passes with every timer event and interrupt on the way (a BIOS wait, a motor delay).
+    void wait(Nanos duration);
+    // A busy loop of the original counted in iterations: its length comes from the profile's CPU speed.
+    void busy_loop(std::uint64_t iterations);
+    Nanos loop_iteration_time() const;
+    // Time passes up to `target` with every event on the way, and no stop for the host's deadline: an idle
+    // program spending the time the host granted it.
+    void pass_time_to(Nanos target);
+    // HLT: sleeps until the next interrupt is delivered.
+    void halt();
+    // A poll point of its own (a key poll that found nothing, a test's break check).
+    void poll();
+    // The program waits for input: the host runs until it hands the machine back.
+    void idle();
+
+    // --- the host's side ---
+    // Keys the host pressed, as key words (scan code high, character low), oldest first. The keyboard takes
+    // them from here.
+    std::deque<std::uint16_t>& host_keys() { return host_keys_; }
+    void attach(HostLink* link) { link_ = link; }
+    void set_deadline(Nanos at) { deadline_ = at; }
+    Nanos deadline() const { return deadline_; }
+
+    // --- resets ---
+    // Power cut: RAM lost, devices back to power-on, the processor reset. Disks, CMOS and setup items stay.
+    void power_cycle();
+    // Processor reset with RAM and the chips' state kept (keyboard-controller pulse or restart).
+    void cpu_reset();
+
+private:
+    void charge_pending();
+    void deliver_interrupts();
+    void wait_until(Nanos target);
+    void wire();
+
+    Profile profile_;
+    Clock clock_;
+    Memory memory_;
+    PortBus ports_;
+    NativeCode code_;
+    Cpu cpu_;
+    Pic pic_;
+    Pit pit_;
+    std::deque<std::uint16_t> host_keys_;
+    HostLink* link_ = nullptr;
+    Nanos deadline_ = kNever;
+    int delivery_depth_ = 0;
+};
+
+} // namespace machine

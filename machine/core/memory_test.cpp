@@ -1,0 +1,167 @@
+#include "machine/core/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace machine {
+namespace {
+
+Memory make(std::uint32_t base_kb = 640, std::uint32_t extended_kb = 1024)
+{
+    return Memory(Memory::Layout{base_kb, extended_kb});
+}
+
+TEST(Memory, RealModeAddressWrapsAtOneMegabyteOnlyWithA20Off)
+{
+    Memory m = make();
+    struct Case {
+        std::uint16_t seg, off;
+        bool a20;
+        std::uint32_t linear;
+    };
+    const Case cases[] = {
+        {0x0000, 0x0400, false, 0x00400},  {0x1234, 0x5678, false, 0x179B8},
+        {0xFFFF, 0x0010, false, 0x00000},  {0xFFFF, 0x0010, true, 0x100000},
+        {0xFFFF, 0xFFFF, false, 0x0FFEF},  {0xFFFF, 0xFFFF, true, 0x10FFEF},
+        {0xF000, 0xFFF0, false, 0xFFFF0},  {0xF000, 0xFFF0, true, 0xFFFF0},
+    };
+    for (const auto& c : cases) {
+        m.set_a20(c.a20);
+        EXPECT_EQ(m.real(c.seg, c.off), c.linear) << std::hex << c.seg << ":" << c.off << " a20=" << c.a20;
+    }
+}
+
+TEST(Memory, HighMemoryIsTheFirstExtendedMegabyteWhenA20IsOn)
+{
+    Memory m = make();
+    m.set_a20(true);
+    m.write8(m.real(0xFFFF, 0x0010), 0xA5);
+    EXPECT_EQ(m.peek(0x100000), 0xA5);
+    EXPECT_EQ(m.peek(0x000000), 0x00);
+    m.set_a20(false);
+    m.write8(m.real(0xFFFF, 0x0010), 0x5A);
+    EXPECT_EQ(m.peek(0x000000), 0x5A) << "with A20 off the same address lands on the vector table";
+}
+
+TEST(Memory, RomIsReadOnlyToProgramsButLoadableByTheBoard)
+{
+    Memory m = make();
+    const std::array<std::uint8_t, 3> image{0xEA, 0x5B, 0xE0};
+    m.load_rom(0xF0000, 0x10000, image);
+    m.write8(0xF0000, 0x00);
+    m.write16(0xF0001, 0x0000);
+    EXPECT_EQ(m.read8(0xF0000), 0xEA);
+    EXPECT_EQ(m.read16(0xF0001), 0xE05B);
+    EXPECT_EQ(m.read8(0xF0003), 0xFF) << "the rest of the region reads as erased ROM";
+    m.fill(0xF0000, 16, 0x11);
+    EXPECT_EQ(m.read8(0xF0000), 0xEA) << "block writes respect ROM too";
+}
+
+TEST(Memory, UninstalledAddressesFloat)
+{
+    Memory m = make(512, 1024);
+    for (std::uint32_t a : {0x80000u, 0x9FFFFu, 0xD0000u, 0x200000u, 0xFFFFFFFFu}) {
+        m.write8(a, 0x12);
+        EXPECT_EQ(m.read8(a), 0xFF) << std::hex << a;
+    }
+    m.write8(0x7FFFF, 0x12);
+    EXPECT_EQ(m.read8(0x7FFFF), 0x12) << "the last installed byte of base memory";
+    m.write8(0x1FFFFF, 0x34);
+    EXPECT_EQ(m.read8(0x1FFFFF), 0x34) << "the last installed byte of extended memory";
+}
+
+TEST(Memory, WordsAndDoublewordsAreLittleEndian)
+{
+    Memory m = make();
+    m.write32(0x500, 0x11223344);
+    EXPECT_EQ(m.peek(0x500), 0x44);
+    EXPECT_EQ(m.peek(0x503), 0x11);
+    EXPECT_EQ(m.read16(0x501), 0x2233);
+}
+
+TEST(Memory, BlockFillAndCompareFindTheFirstDifference)
+{
+    Memory m = make();
+    const std::array<std::uint8_t, 2> pattern{0x55, 0xAA};
+    m.fill_pattern(0x10001, 0x3001, pattern); // odd start and length: the pattern starts at the address
+    EXPECT_EQ(m.peek(0x10001), 0x55);
+    EXPECT_EQ(m.peek(0x10002), 0xAA);
+    EXPECT_EQ(m.peek(0x13001), 0x55);
+    EXPECT_EQ(m.peek(0x13002), 0x00) << "one past the end is untouched";
+    EXPECT_EQ(m.compare_pattern(0x10001, 0x3001, pattern), std::nullopt);
+    m.poke(0x12345, 0x00);
+    EXPECT_EQ(m.compare_pattern(0x10001, 0x3001, pattern), 0x12345u);
+    m.fill(0x100000, 0x100000, 0xC3);
+    EXPECT_EQ(m.compare(0x100000, 0x100000, 0xC3), std::nullopt);
+    EXPECT_EQ(m.compare(0x0FFFFF, 2, 0xC3), 0x0FFFFFu) << "a compare that starts in the floating bus";
+}
+
+TEST(Memory, StuckBitReadsItsLevelEverywhereTheProgramLooks)
+{
+    Memory m = make();
+    m.add_stuck_bit(0x150003, 3, true);
+    m.add_stuck_bit(0x150005, 0, false);
+    m.fill(0x150000, 0x1000, 0x00);
+    EXPECT_EQ(m.read8(0x150003), 0x08);
+    EXPECT_EQ(m.compare(0x150000, 0x1000, 0x00), 0x150003u);
+    m.fill(0x150000, 0x1000, 0xFF);
+    EXPECT_EQ(m.compare(0x150000, 0x1000, 0xFF), 0x150005u);
+    EXPECT_EQ(m.read8(0x150005), 0xFE);
+    EXPECT_EQ(m.read8(0x150006), 0xFF) << "its neighbours are healthy";
+}
+
+TEST(Memory, BlocksThatLeaveInstalledMemoryReadTheFloatingBus)
+{
+    Memory m = make(512);
+    m.fill(0x7F000, 0x1000, 0x77);
+    std::array<std::uint8_t, 8> out{};
+    m.read_block(0x7FFFC, out);
+    EXPECT_EQ(out[3], 0x77);
+    EXPECT_EQ(out[4], 0xFF);
+    m.copy(0x20000, 0x7FFFC, 8);
+    EXPECT_EQ(m.peek(0x20003), 0x77);
+    EXPECT_EQ(m.peek(0x20004), 0xFF);
+}
+
+TEST(Memory, ProgramAccessesCostTimeAndHostAccessesDoNot)
+{
+    Memory m = make();
+    m.set_access_cost(10);
+    m.peek(0x100);
+    m.poke(0x100, 1);
+    EXPECT_EQ(m.take_pending_cost(), 0u);
+    m.read8(0x100);
+    m.write16(0x100, 0);
+    m.fill(0x1000, 100, 0);
+    EXPECT_EQ(m.take_pending_cost(), 10u * (1 + 2 + 100));
+    EXPECT_EQ(m.take_pending_cost(), 0u);
+}
+
+TEST(Memory, PowerCutClearsRamAndKeepsRom)
+{
+    Memory m = make();
+    const std::array<std::uint8_t, 1> image{0xFC};
+    m.load_rom(0xFF000, 0x1000, image);
+    m.poke(0x400, 0x12);
+    m.poke(0x100000, 0x34);
+    m.clear_ram();
+    EXPECT_EQ(m.peek(0x400), 0);
+    EXPECT_EQ(m.peek(0x100000), 0);
+    EXPECT_EQ(m.peek(0xFF000), 0xFC);
+}
+
+TEST(RecordView, ReadsAndWritesFieldsByOffset)
+{
+    Memory m = make();
+    RecordView v(m, 0x2000);
+    v.set_word(+0x0A, 0xBEEF);
+    v.set_text(+0x00, "Machine ");
+    EXPECT_EQ(m.peek(0x200A), 0xEF);
+    EXPECT_EQ(v.word(+0x0A), 0xBEEF);
+    EXPECT_EQ(v.text(0, 8), "Machine ");
+    EXPECT_EQ(v.at(0x0A).word(0), 0xBEEF);
+}
+
+} // namespace
+} // namespace machine

@@ -1,0 +1,128 @@
+#include "machine/core/runner.h"
+
+#include "machine/core/signals.h"
+#include "machine/core/trampoline.h"
+
+namespace machine {
+
+Runner::Runner(Machine& machine, Boot boot) : machine_(machine), boot_(std::move(boot)) {}
+
+Runner::~Runner()
+{
+    if (!started_) return;
+    {
+        std::unique_lock lock(mutex_);
+        shutting_down_ = true;
+        turn_ = Turn::Program;
+    }
+    cv_.notify_all();
+    thread_.join();
+    machine_.attach(nullptr);
+}
+
+RunStop Runner::run_until_idle(Nanos cap)
+{
+    return resume(machine_.clock().now() + cap, false);
+}
+
+RunStop Runner::run_for(Nanos duration)
+{
+    return resume(machine_.clock().now() + duration, true);
+}
+
+RunStop Runner::resume(Nanos deadline, bool idle_takes_time)
+{
+    if (ended_) return RunStop::Ended;
+    machine_.set_deadline(deadline);
+    idle_takes_time_ = idle_takes_time;
+    std::unique_lock lock(mutex_);
+    turn_ = Turn::Program;
+    if (!started_) {
+        started_ = true;
+        machine_.attach(this);
+        thread_ = std::thread([this] { program_main(); });
+    }
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return turn_ == Turn::Host; });
+    return last_stop_;
+}
+
+void Runner::hand_to_host(RunStop why)
+{
+    std::unique_lock lock(mutex_);
+    last_stop_ = why;
+    turn_ = Turn::Host;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return turn_ == Turn::Program; });
+    if (shutting_down_) throw Shutdown{};
+}
+
+void Runner::idle()
+{
+    Machine& m = machine_;
+    if (idle_takes_time_ && m.clock().now() < m.deadline()) {
+        // Granted time passes in steps of one timer event, so the caller looks at its input after each.
+        m.pass_time_to(std::min(m.clock().next_due(), m.deadline()));
+        return;
+    }
+    hand_to_host(RunStop::Idle);
+}
+
+void Runner::deadline_reached()
+{
+    hand_to_host(RunStop::Deadline);
+}
+
+void Runner::program_main()
+{
+    {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return turn_ == Turn::Program; });
+    }
+    int code = 0;
+    bool shutdown = false;
+    try {
+        code = run_program();
+    } catch (const Shutdown&) {
+        shutdown = true;
+    }
+    std::unique_lock lock(mutex_);
+    if (!shutdown) exit_code_ = code;
+    ended_ = true;
+    last_stop_ = RunStop::Ended;
+    turn_ = Turn::Host;
+    cv_.notify_all();
+}
+
+int Runner::run_program()
+{
+    std::optional<CodeAddress> resume_at;
+    for (;;) {
+        try {
+            if (resume_at) {
+                Registers regs;
+                Trampoline(machine_, Trampoline::kAnyOwner, 0, 0).run(*resume_at, regs);
+                resume_at.reset();
+                return 0;
+            }
+            return boot_(machine_);
+        } catch (const PowerCycle&) {
+            machine_.power_cycle();
+        } catch (const Restart&) {
+            machine_.cpu_reset();
+        } catch (const CpuReset&) {
+            machine_.cpu_reset();
+            resume_at = reset_handler_ ? reset_handler_(machine_) : std::nullopt;
+        } catch (const Jump& j) {
+            resume_at = j.target;
+        } catch (const MachineFault& f) {
+            fault_ = f.what();
+            return 3;
+        } catch (const std::exception& e) {
+            fault_ = std::string("internal error: ") + e.what();
+            return 3;
+        }
+    }
+}
+
+} // namespace machine

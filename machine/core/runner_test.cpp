@@ -1,0 +1,143 @@
+#include "machine/core/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "machine/core/signals.h"
+
+namespace machine {
+namespace {
+
+std::uint16_t read_key(Machine& m)
+{
+    while (m.host_keys().empty()) m.idle();
+    const std::uint16_t k = m.host_keys().front();
+    m.host_keys().pop_front();
+    return k;
+}
+
+TEST(Runner, ProgramAndHostTakeTurnsAtEachWaitForInput)
+{
+    Machine m{Profile{}};
+    std::vector<std::uint16_t> got;
+    Runner r(m, [&](Machine& mm) {
+        for (;;) {
+            const std::uint16_t k = read_key(mm);
+            if (k == 0x011B) return 5;
+            got.push_back(k);
+        }
+    });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
+    EXPECT_TRUE(got.empty());
+    m.host_keys().push_back(0x1C0D);
+    m.host_keys().push_back(0x4800);
+    EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
+    EXPECT_EQ(got, (std::vector<std::uint16_t>{0x1C0D, 0x4800}));
+    m.host_keys().push_back(0x011B);
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+    EXPECT_TRUE(r.ended());
+    EXPECT_EQ(r.exit_code(), 5);
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+}
+
+TEST(Runner, IdleTimeGrantedByTheHostPassesWithTimerEvents)
+{
+    Machine m{Profile{}};
+    int fired = 0;
+    Clock::TimerId id = 0;
+    id = m.clock().add_timer([&](Nanos due) {
+        ++fired;
+        m.clock().arm(id, due + kSecond);
+    });
+    m.clock().arm(id, kSecond);
+    Runner r(m, [](Machine& mm) { return static_cast<int>(read_key(mm)); });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
+    EXPECT_EQ(m.clock().now(), 0u) << "without a grant an idle program spends no time";
+    EXPECT_EQ(r.run_for(10 * kSecond), RunStop::Idle);
+    EXPECT_EQ(m.clock().now(), 10 * kSecond);
+    EXPECT_EQ(fired, 10);
+}
+
+TEST(Runner, BusyProgramStopsAtTheDeadlineAndGoesOn)
+{
+    Machine m{Profile{}};
+    std::atomic<int> loops = 0;
+    Runner r(m, [&](Machine& mm) {
+        for (int i = 0; i < 1000; ++i) {
+            mm.wait(150 * kMillisecond);
+            ++loops;
+        }
+        return 0;
+    });
+    EXPECT_EQ(r.run_for(kSecond), RunStop::Deadline);
+    EXPECT_EQ(m.clock().now(), kSecond);
+    EXPECT_EQ(loops.load(), 6) << "the seventh wait is cut at the deadline";
+    EXPECT_EQ(r.run_for(kSecond), RunStop::Deadline);
+    EXPECT_EQ(loops.load(), 13);
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(loops.load(), 1000);
+}
+
+TEST(Runner, PowerCycleBootsAgainWithRamCleared)
+{
+    Machine m{Profile{}};
+    int boots = 0;
+    std::vector<std::uint8_t> seen;
+    Runner r(m, [&](Machine& mm) {
+        ++boots;
+        seen.push_back(mm.memory().read8(0x7000));
+        mm.memory().write8(0x7000, 0x99);
+        if (boots == 1) throw PowerCycle{};
+        if (boots == 2) throw Restart{};
+        return boots;
+    });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(r.exit_code(), 3);
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x00, 0x00, 0x99})) << "a restart keeps RAM, a power cycle not";
+}
+
+TEST(Runner, CpuResetContinuesWhereTheResetHandlerSays)
+{
+    Machine m{Profile{}};
+    const CodeAddress resume{0x1000, 0x0040};
+    int resumed = 0;
+    m.code().map(resume, "resume", [&](Registers&) { ++resumed; }, 1);
+    Runner r(m, [](Machine&) -> int { throw CpuReset{}; });
+    r.set_reset_handler([&](Machine&) { return std::optional<CodeAddress>(resume); });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(resumed, 1);
+}
+
+TEST(Runner, MachineFaultEndsTheRunWithItsMessage)
+{
+    Machine m{Profile{}};
+    Runner r(m, [](Machine& mm) {
+        Registers regs;
+        mm.call({0xDEAD, 0xBEEF}, regs, "a test");
+        return 0;
+    });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(r.exit_code(), 3);
+    EXPECT_EQ(r.fault(), "no code at DEAD:BEEF (called from a test)");
+}
+
+TEST(Runner, HostCanLeaveAProgramThatStillWaits)
+{
+    Machine m{Profile{}};
+    bool unwound = false;
+    {
+        Runner r(m, [&](Machine& mm) {
+            struct Guard {
+                bool& flag;
+                ~Guard() { flag = true; }
+            } g{unwound};
+            return static_cast<int>(read_key(mm));
+        });
+        EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
+    }
+    EXPECT_TRUE(unwound) << "the program's stack was unwound when the runner went away";
+}
+
+} // namespace
+} // namespace machine

@@ -1,0 +1,151 @@
+#include "machine/profile/profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "machine/profile/profile_reader.h"
+
+namespace machine {
+namespace {
+
+constexpr Named<FloppyType> kFloppyTypes[] = {
+    {"none", FloppyType::None}, {"360K", FloppyType::K360},   {"720K", FloppyType::K720},
+    {"1.2M", FloppyType::M1_2}, {"1.44M", FloppyType::M1_44},
+};
+
+// DOS dates begin in 1980, and the BIOS keeps the century as 19 or 20.
+constexpr DateTime kEarliestStart{.year = 1980, .month = 1, .day = 1};
+constexpr DateTime kLatestStart{.year = 2099, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 59};
+
+void read_identity(ProfileReader& t, Profile::Identity& id)
+{
+    t.integer("model_byte", id.model_byte, 0, 0xFF);
+    t.integer("submodel_byte", id.submodel_byte, 0, 0xFF);
+    t.integer("machine_id", id.machine_id, 0, 0xFFFF);
+    t.string("bios_version", id.bios_version, 8);
+    t.string("maker", id.maker, 8);
+    t.integer("cpu_type", id.cpu_type, 0, 15);
+}
+
+void read_memory(ProfileReader& t, Profile::Memory& m)
+{
+    t.integer("base_kb", m.base_kb, 64, 640);
+    t.integer("extended_kb", m.extended_kb, 0, 65536);
+}
+
+void read_cpu(ProfileReader& t, Profile::Cpu& c)
+{
+    t.integer("mhz", c.mhz, 1, 1000);
+    t.boolean("v86", c.v86);
+}
+
+void read_clock(ProfileReader& t, Profile::Clock& c) { t.date_time("start", c.start, kEarliestStart, kLatestStart); }
+
+void read_floppy(ProfileReader& t, Profile::FloppyDrive& d)
+{
+    t.choice("type", d.type, kFloppyTypes);
+    t.string("image", d.image);
+    t.boolean("write_protected", d.write_protected);
+    t.boolean("change_line", d.change_line);
+}
+
+void read_hard_disk(ProfileReader& t, Profile::HardDisk& d)
+{
+    t.boolean("present", d.present);
+    t.integer("cylinders", d.cylinders, 1, 4096);
+    t.integer("heads", d.heads, 1, 16);
+    t.integer("sectors", d.sectors, 1, 63);
+    t.string("image", d.image);
+}
+
+void read_drives(ProfileReader& t, Profile& p)
+{
+    t.table("A", [&](ProfileReader& d) { read_floppy(d, p.floppy[0]); });
+    t.table("B", [&](ProfileReader& d) { read_floppy(d, p.floppy[1]); });
+    t.table("C", [&](ProfileReader& d) { read_hard_disk(d, p.hard_disk[0]); });
+    t.table("D", [&](ProfileReader& d) { read_hard_disk(d, p.hard_disk[1]); });
+}
+
+void read_ports(ProfileReader& t, Profile::Ports& p)
+{
+    t.boolean("com1", p.com1);
+    t.boolean("com2", p.com2);
+    t.boolean("lpt1", p.lpt1);
+}
+
+void read_start(ProfileReader& t, Profile::Start& s) { t.string("command", s.command); }
+
+void read_profile(ProfileReader& file, Profile& p)
+{
+    file.table("identity", [&](ProfileReader& t) { read_identity(t, p.identity); });
+    file.table("memory", [&](ProfileReader& t) { read_memory(t, p.memory); });
+    file.table("cpu", [&](ProfileReader& t) { read_cpu(t, p.cpu); });
+    file.table("clock", [&](ProfileReader& t) { read_clock(t, p.clock); });
+    file.table("drive", [&](ProfileReader& t) { read_drives(t, p); });
+    file.table("ports", [&](ProfileReader& t) { read_ports(t, p.ports); });
+    file.tables("fault", [&](ProfileReader& t) { p.faults.push_back(read_fault(t)); });
+    file.table("start", [&](ProfileReader& t) { read_start(t, p.start); });
+    file.finish();
+}
+
+toml::table parse_toml(std::string_view text, std::string_view source)
+{
+    try {
+        return toml::parse(text);
+    } catch (const toml::parse_error& e) {
+        // The parser says "Error while parsing ..."; after "file:line: " a lower-case start reads as one sentence.
+        std::string message(e.description());
+        if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = char(message[0] - 'A' + 'a');
+        for (char& c : message)
+            if (c == '\n' || c == '\r') c = ' ';
+        throw ProfileError(source, e.source().begin.line, message);
+    }
+}
+
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+[[noreturn]] void cannot_read(const std::filesystem::path& path, int error)
+{
+    throw ProfileError("cannot read profile '" + path.string() + "': " + std::generic_category().message(error));
+}
+
+std::string read_whole_file(const std::filesystem::path& path)
+{
+    errno = 0;
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    if (!file) cannot_read(path, errno);
+    std::string text;
+    char chunk[4096];
+    while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) text.append(chunk, n);
+    // A directory opens fine and fails only here, with EISDIR.
+    if (std::ferror(file.get())) cannot_read(path, errno);
+    return text;
+}
+
+} // namespace
+
+ProfileError::ProfileError(std::string_view source, std::uint32_t line, std::string_view message)
+    : std::runtime_error(std::string(source) + (line ? ":" + std::to_string(line) : std::string()) + ": " +
+                         std::string(message))
+{
+}
+
+void apply_profile_text(Profile& profile, std::string_view toml_text, std::string_view source_name)
+{
+    const toml::table root = parse_toml(toml_text, source_name);
+    Profile changed = profile;
+    ProfileReader file(root, "", source_name);
+    read_profile(file, changed);
+    profile = std::move(changed);
+}
+
+void apply_profile_file(Profile& profile, const std::filesystem::path& path)
+{
+    apply_profile_text(profile, read_whole_file(path), path.string());
+}
+
+} // namespace machine

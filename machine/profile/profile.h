@@ -1,0 +1,109 @@
+// A machine profile: everything that makes one simulated PC differ from another.
+//
+// Each model's data builds its healthy default as a Profile value; a user's TOML file then changes only the keys it
+// names and may add faults. The file's sections mirror the members: [identity], [memory], [cpu], [clock],
+// [drive.A] to [drive.D], [ports], [[fault]] and [start]. A default-constructed Profile is a generic healthy PC.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/profile/fault.h"
+
+namespace machine {
+
+// A moment as the real-time clock keeps it, without a time zone.
+struct DateTime {
+    std::uint16_t year = 1980;
+    std::uint8_t month = 1;
+    std::uint8_t day = 1;
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    friend auto operator<=>(const DateTime&, const DateTime&) = default;
+};
+
+enum class FloppyType { None, K360, K720, M1_2, M1_44 };
+
+struct Profile {
+    struct Identity {
+        std::uint8_t model_byte = 0xFC; // at F000:FFFE
+        std::uint8_t submodel_byte = 0;
+        std::uint16_t machine_id = 0;
+        std::string bios_version = "V1.30"; // at most 8 characters: it has a fixed field in the ROM
+        std::string maker = "KELDANO";      // at most 8 characters, likewise
+        std::uint8_t cpu_type = 0;          // 0..15
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    struct Memory {
+        std::uint16_t base_kb = 640;
+        std::uint32_t extended_kb = 15360; // above 1 MB
+        friend bool operator==(const Memory&, const Memory&) = default;
+    };
+    struct Cpu {
+        std::uint32_t mhz = 25; // paces counted busy loops, so a program's speed measurement finds it
+        bool v86 = false;       // started in virtual-8086 mode, as under a memory manager
+        friend bool operator==(const Cpu&, const Cpu&) = default;
+    };
+    struct Clock {
+        DateTime start{.year = 1995, .month = 1, .day = 2, .hour = 9}; // the RTC at power-on
+        friend bool operator==(const Clock&, const Clock&) = default;
+    };
+    struct FloppyDrive {
+        FloppyType type = FloppyType::M1_44;
+        std::string image{}; // empty: the default diagnostics floppy the machine builds
+        bool write_protected = false;
+        bool change_line = true; // the drive signals an opened door
+        friend bool operator==(const FloppyDrive&, const FloppyDrive&) = default;
+    };
+    struct HardDisk {
+        bool present = false;
+        std::uint16_t cylinders = 615;
+        std::uint8_t heads = 4;
+        std::uint8_t sectors = 17; // per track
+        std::string image{};       // empty: an image the machine makes
+        friend bool operator==(const HardDisk&, const HardDisk&) = default;
+    };
+    struct Ports {
+        bool com1 = true;
+        bool com2 = false;
+        bool lpt1 = true;
+        friend bool operator==(const Ports&, const Ports&) = default;
+    };
+    struct Start {
+        std::string command{}; // empty: the launcher's program and command tail
+        friend bool operator==(const Start&, const Start&) = default;
+    };
+
+    Identity identity{};
+    Memory memory{};
+    Cpu cpu{};
+    Clock clock{};
+    std::array<FloppyDrive, 2> floppy{};                                       // A:, B:
+    std::array<HardDisk, 2> hard_disk{HardDisk{.present = true}, HardDisk{}}; // C:, D:
+    Ports ports{};
+    std::vector<Fault> faults{}; // a file's faults are added to these
+    Start start{};
+
+    friend bool operator==(const Profile&, const Profile&) = default;
+};
+
+// A profile file the user got wrong. what() is one line: "file:line: what is wrong, naming the key".
+class ProfileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    // Line 0 means the place is not known and is left out.
+    ProfileError(std::string_view source, std::uint32_t line, std::string_view message);
+};
+
+// Both change `profile` only when the whole text is good; otherwise they throw ProfileError and leave it alone.
+void apply_profile_text(Profile& profile, std::string_view toml_text, std::string_view source_name);
+void apply_profile_file(Profile& profile, const std::filesystem::path& path);
+
+} // namespace machine
