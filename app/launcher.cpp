@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "machine/bios/boot.h"
 #include "machine/core/machine.h"
 #include "machine/core/runner.h"
 #include "machine/devices/text_screen.h"
@@ -130,9 +131,11 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
 
-    machine::Machine m(profile);
+    machine::MachineFiles files{options.work_dir, options.printer.value_or(options.work_dir / "printer.txt")};
+    machine::Machine m(profile, files);
     const std::string tail = options.tail;
-    machine::Runner runner(m, [info, tail](machine::Machine& mm) { return info->main(mm, tail); });
+    machine::Runner runner(m, machine::firmware_boot([info, tail](machine::Machine& mm) { return info->main(mm, tail); }));
+    runner.set_reset_handler(machine::firmware_reset());
     runner.run_until_idle();
     if (options.dump_screen) out << machine::TextScreen(m.memory()).text() << '\n';
     if (!runner.fault().empty()) {

@@ -2,14 +2,16 @@
 
 #include <stdexcept>
 
+#include "machine/bios/boot.h"
 #include "machine/devices/key_words.h"
 
 namespace testkit {
 
 Session::Session(const machine::Profile& profile, Program program)
     : machine_(std::make_unique<machine::Machine>(profile)),
-      runner_(std::make_unique<machine::Runner>(*machine_, std::move(program)))
+      runner_(std::make_unique<machine::Runner>(*machine_, machine::firmware_boot(std::move(program))))
 {
+    runner_->set_reset_handler(machine::firmware_reset());
 }
 
 void Session::press(std::uint16_t key_word)

@@ -1,5 +1,6 @@
 // A simulated machine with a program on it, driven in-process the way an operator drives the real one: keys in,
-// screen and bytes out, virtual time moved on. Each session owns its whole machine, so tests run in parallel.
+// screen and bytes out, virtual time moved on. The machine starts its firmware first, then the program. Each
+// session owns its whole machine, so tests run in parallel.
 #pragma once
 
 #include <cstdint>

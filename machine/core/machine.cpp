@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/bios/bios.h"
 #include "machine/core/signals.h"
+#include "machine/devices/cmos_rtc.h"
+#include "machine/devices/kbc_8042.h"
+#include "machine/devices/lpt.h"
+#include "machine/devices/system_port_b.h"
+#include "machine/devices/video.h"
 
 namespace machine {
 
@@ -23,14 +29,27 @@ std::string int_name(std::uint8_t n)
 
 } // namespace
 
-Machine::Machine(const Profile& profile)
-    : profile_(profile), memory_(layout_of(profile)), ports_(clock_), pit_(clock_)
+Machine::Machine(const Profile& profile, MachineFiles files)
+    : profile_(profile), files_(std::move(files)), memory_(layout_of(profile)), ports_(clock_), pit_(clock_),
+      keyboard_(std::make_unique<Keyboard8042>(clock_, profile_)), port_b_(std::make_unique<SystemPortB>(clock_)),
+      cmos_(std::make_unique<CmosRtc>(clock_, profile_)), video_(std::make_unique<Video>(memory_, profile_)),
+      lpt_(std::make_unique<ParallelPort>(profile_)), bios_(std::make_unique<Bios>(*this))
 {
+    if (!files_.work_dir.empty()) cmos_->load(files_.work_dir / "cmos.bin");
     wire();
     power_cycle();
 }
 
-Machine::~Machine() = default;
+Machine::~Machine()
+{
+    if (!files_.work_dir.empty()) {
+        try {
+            cmos_->save(files_.work_dir / "cmos.bin");
+        } catch (const std::exception&) {
+            // A work folder that went away loses the CMOS contents, never the run.
+        }
+    }
+}
 
 // The board: which device answers which ports, and which outputs drive which lines.
 void Machine::wire()
@@ -38,7 +57,25 @@ void Machine::wire()
     ports_.claim(0x20, 0x21, &pic_);
     ports_.claim(0xA0, 0xA1, &pic_);
     ports_.claim(0x40, 0x43, &pit_);
+    ports_.claim(0x60, 0x60, keyboard_.get());
+    ports_.claim(0x64, 0x64, keyboard_.get());
+    ports_.claim(0x61, 0x61, port_b_.get());
+    ports_.claim(0x70, 0x71, cmos_.get());
+    ports_.claim(0x3B0, 0x3DF, video_.get());
+    if (profile_.ports.lpt1) {
+        ports_.claim(0x378, 0x37A, lpt_.get());
+        ports_.claim(0x778, 0x77A, lpt_.get());
+    }
+
     pit_.out0 = [this](bool level) { pic_.set_irq(0, level); };
+    keyboard_->irq1 = [this](bool level) { pic_.set_irq(1, level); };
+    keyboard_->a20 = [this](bool on) { memory_.set_a20(on); };
+    keyboard_->reset_pulse = [] { throw CpuReset{}; };
+    port_b_->gate2 = [this](bool on) { pit_.set_gate2(on); };
+    port_b_->speaker_data = [this](bool on) { pit_.set_speaker_data(on); };
+    port_b_->out2 = [this] { return pit_.out2(); };
+    cmos_->irq8 = [this](bool level) { pic_.set_irq(8, level); };
+    lpt_->irq7 = [this](bool level) { pic_.set_irq(7, level); };
     for (const auto& f : profile_.faults) {
         if (const auto* s = std::get_if<StuckBitFault>(&f)) memory_.add_stuck_bit(s->address, s->bit, s->value);
     }
@@ -50,7 +87,17 @@ void Machine::power_cycle()
     memory_.set_a20(false);
     pic_.reset();
     pit_.reset();
+    keyboard_->reset();
+    port_b_->reset();
+    cmos_->reset();
+    video_->reset();
+    lpt_->reset();
     cpu_reset();
+}
+
+void Machine::post()
+{
+    bios_->post();
 }
 
 // Only the processor: the board's chips keep their state through a reset pulse, which the shutdown-code resume
@@ -93,6 +140,7 @@ void Machine::deliver_interrupts()
 
 void Machine::poll()
 {
+    if (!host_keys_.empty()) keyboard_->pump(host_keys_);
     charge_pending();
     deliver_interrupts();
     if (clock_.now() >= deadline_ && link_) link_->deadline_reached();
@@ -100,6 +148,7 @@ void Machine::poll()
 
 std::uint8_t Machine::in8(std::uint16_t port)
 {
+    ++activity_;
     clock_.advance_quietly(kPortAccessCost);
     const std::uint8_t v = ports_.in8(port);
     poll();
@@ -108,6 +157,7 @@ std::uint8_t Machine::in8(std::uint16_t port)
 
 void Machine::out8(std::uint16_t port, std::uint8_t value)
 {
+    ++activity_;
     clock_.advance_quietly(kPortAccessCost);
     ports_.out8(port, value);
     poll();
@@ -115,6 +165,7 @@ void Machine::out8(std::uint16_t port, std::uint8_t value)
 
 std::uint16_t Machine::in16(std::uint16_t port)
 {
+    ++activity_;
     clock_.advance_quietly(kPortAccessCost);
     const std::uint16_t v = ports_.in16(port);
     poll();
@@ -123,6 +174,7 @@ std::uint16_t Machine::in16(std::uint16_t port)
 
 void Machine::out16(std::uint16_t port, std::uint16_t value)
 {
+    ++activity_;
     clock_.advance_quietly(kPortAccessCost);
     ports_.out16(port, value);
     poll();
@@ -146,6 +198,7 @@ void Machine::set_vector(std::uint8_t number, CodeAddress at)
 
 void Machine::interrupt(std::uint8_t number, Registers& regs)
 {
+    ++activity_;
     clock_.advance_quietly(kInterruptCost);
     poll();
     const bool saved_if = cpu_.interrupts_enabled();
@@ -227,6 +280,11 @@ void Machine::idle()
     deliver_interrupts();
     if (!link_) throw MachineFault("the program waits for input and no host is attached");
     link_->idle();
+    // Keys the host pressed meanwhile reach the keyboard before the program looks again; the deadline is the
+    // host's to act on at the next wait, not here.
+    if (!host_keys_.empty()) keyboard_->pump(host_keys_);
+    charge_pending();
+    deliver_interrupts();
 }
 
 } // namespace machine

@@ -21,10 +21,18 @@
 #include "machine/core/pic.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/registers.h"
+#include "machine/core/machine_files.h"
 #include "machine/devices/pit.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
+
+class Bios;
+class Keyboard8042;
+class SystemPortB;
+class CmosRtc;
+class Video;
+class ParallelPort;
 
 // What the machine needs of whoever runs it: a place to go when the program waits for input or the host's
 // deadline has come. Both return when the host hands the machine back.
@@ -44,7 +52,7 @@ public:
     static constexpr Nanos kMemoryCostUncached = 120;     // per byte, cache off
     static constexpr unsigned kClocksPerLoopIteration = 8; // a counted LOOP with its body
 
-    explicit Machine(const Profile& profile);
+    explicit Machine(const Profile& profile, MachineFiles files = {});
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -57,6 +65,17 @@ public:
     Cpu& cpu() { return cpu_; }
     Pic& pic() { return pic_; }
     Pit& pit() { return pit_; }
+    Keyboard8042& keyboard() { return *keyboard_; }
+    SystemPortB& port_b() { return *port_b_; }
+    CmosRtc& cmos() { return *cmos_; }
+    Video& video() { return *video_; }
+    ParallelPort& lpt() { return *lpt_; }
+    Bios& bios() { return *bios_; }
+    const MachineFiles& files() const { return files_; }
+
+    // Counts the program's port accesses and software interrupts: a keyboard poll that finds the count moved
+    // by nothing but itself since the last empty poll is a program waiting for a key.
+    std::uint64_t activity() const { return activity_; }
 
     // --- the program's doors ---
     std::uint8_t in8(std::uint16_t port);
@@ -105,6 +124,8 @@ public:
     Nanos deadline() const { return deadline_; }
 
     // --- resets ---
+    // The power-on start of the firmware (ROM, data area, vectors); every boot runs it first.
+    void post();
     // Power cut: RAM lost, devices back to power-on, the processor reset. Disks, CMOS and setup items stay.
     void power_cycle();
     // Processor reset with RAM and the chips' state kept (keyboard-controller pulse or restart).
@@ -117,6 +138,7 @@ private:
     void wire();
 
     Profile profile_;
+    MachineFiles files_;
     Clock clock_;
     Memory memory_;
     PortBus ports_;
@@ -124,6 +146,13 @@ private:
     Cpu cpu_;
     Pic pic_;
     Pit pit_;
+    std::unique_ptr<Keyboard8042> keyboard_;
+    std::unique_ptr<SystemPortB> port_b_;
+    std::unique_ptr<CmosRtc> cmos_;
+    std::unique_ptr<Video> video_;
+    std::unique_ptr<ParallelPort> lpt_;
+    std::unique_ptr<Bios> bios_;
+    std::uint64_t activity_ = 0;
     std::deque<std::uint16_t> host_keys_;
     HostLink* link_ = nullptr;
     Nanos deadline_ = kNever;

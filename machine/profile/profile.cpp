@@ -23,10 +23,14 @@ void read_identity(ProfileReader& t, Profile::Identity& id)
 {
     t.integer("model_byte", id.model_byte, 0, 0xFF);
     t.integer("submodel_byte", id.submodel_byte, 0, 0xFF);
-    t.integer("machine_id", id.machine_id, 0, 0xFFFF);
+    t.integer("machine_id", id.machine_id, 0, 0xFF);
     t.string("bios_version", id.bios_version, 8);
     t.string("maker", id.maker, 8);
     t.integer("cpu_type", id.cpu_type, 0, 15);
+    t.integer("info_market", id.info_market, 0, 15);
+    t.integer("info_flags", id.info_flags, 0, 0xFF);
+    t.integer("info_19", id.info_19, 0, 0xFF);
+    t.integer("info_1a", id.info_1a, 0, 0xFF);
 }
 
 void read_memory(ProfileReader& t, Profile::Memory& m)

@@ -35,10 +35,16 @@ struct Profile {
     struct Identity {
         std::uint8_t model_byte = 0xFC; // at F000:FFFE
         std::uint8_t submodel_byte = 0;
-        std::uint16_t machine_id = 0;
+        std::uint8_t machine_id = 0; // the byte at FFFF:000A
         std::string bios_version = "V1.30"; // at most 8 characters: it has a fixed field in the ROM
         std::string maker = "KELDANO";      // at most 8 characters, likewise
-        std::uint8_t cpu_type = 0;          // 0..15
+        std::uint8_t cpu_type = 0;          // 0..15, the high nibble of F000:E216
+        // The maker's BIOS information block: the market nibble (8 = domestic model), the flag byte (bit 0:
+        // the 2HD mode gate), and two more bytes some programs read.
+        std::uint8_t info_market = 0;
+        std::uint8_t info_flags = 0x01;
+        std::uint8_t info_19 = 0;
+        std::uint8_t info_1a = 0;
         friend bool operator==(const Identity&, const Identity&) = default;
     };
     struct Memory {

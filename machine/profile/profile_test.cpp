@@ -122,9 +122,9 @@ extended_kb = -1
 )",
      "x.toml:2: memory.extended_kb = -1 is out of range 0..65536"},
     {"HexAboveRangeShownInHex", R"([identity]
-machine_id = 0x10000
+machine_id = 0x100
 )",
-     "x.toml:2: identity.machine_id = 0x10000 is out of range 0x0..0xFFFF"},
+     "x.toml:2: identity.machine_id = 0x100 is out of range 0x0..0xFF"},
     {"ZeroHeads", R"([drive.C]
 heads = 0
 )",
@@ -266,7 +266,7 @@ TEST(Profile, EveryKeyReachesItsOwnField)
 [identity]
 model_byte = 0xF8
 submodel_byte = 0x19
-machine_id = 0xABCD
+machine_id = 0xAB
 bios_version = "V2.10.07"
 maker = "MAKER"
 cpu_type = 15
@@ -319,7 +319,7 @@ command = "TEST /R"
     Profile expected;
     expected.identity = {.model_byte = 0xF8,
                          .submodel_byte = 0x19,
-                         .machine_id = 0xABCD,
+                         .machine_id = 0xAB,
                          .bios_version = "V2.10.07",
                          .maker = "MAKER",
                          .cpu_type = 15};
