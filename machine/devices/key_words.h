@@ -18,6 +18,11 @@ inline constexpr std::uint16_t kRight = 0x4D00;
 inline constexpr std::uint16_t kCtrlC = 0x2E03;
 inline constexpr std::uint16_t kAltV = 0x2F00;
 
+// Host-only words for the two keys that make no key word of their own: the keyboard turns them into their
+// scan-code sequences (Ctrl+Break: Ctrl held with Break; SysReq: the system-request key's make and break).
+inline constexpr std::uint16_t kCtrlBreak = 0xFFFE;
+inline constexpr std::uint16_t kSysReq = 0xFFFD;
+
 // F1..F10 are scan codes 3Bh..44h; F11 and F12 85h and 86h.
 constexpr std::uint16_t function_key(int n)
 {

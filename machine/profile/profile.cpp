@@ -79,6 +79,14 @@ void read_ports(ProfileReader& t, Profile::Ports& p)
     t.boolean("lpt1", p.lpt1);
 }
 
+void read_keyboard(ProfileReader&, Profile::Keyboard&) {}
+
+void read_video(ProfileReader&, Profile::Video&) {}
+
+void read_printer(ProfileReader&, Profile::Printer&) {}
+
+void read_firmware(ProfileReader&, Profile::Firmware&) {}
+
 void read_start(ProfileReader& t, Profile::Start& s) { t.string("command", s.command); }
 
 void read_profile(ProfileReader& file, Profile& p)
@@ -89,6 +97,10 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("clock", [&](ProfileReader& t) { read_clock(t, p.clock); });
     file.table("drive", [&](ProfileReader& t) { read_drives(t, p); });
     file.table("ports", [&](ProfileReader& t) { read_ports(t, p.ports); });
+    file.table("keyboard", [&](ProfileReader& t) { read_keyboard(t, p.keyboard); });
+    file.table("video", [&](ProfileReader& t) { read_video(t, p.video); });
+    file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
+    file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });
     file.tables("fault", [&](ProfileReader& t) { p.faults.push_back(read_fault(t)); });
     file.table("start", [&](ProfileReader& t) { read_start(t, p.start); });
     file.finish();

@@ -82,6 +82,22 @@ struct Profile {
         bool lpt1 = true;
         friend bool operator==(const Ports&, const Ports&) = default;
     };
+    // [keyboard]: the keyboard controller and keyboard as the programs see them.
+    struct Keyboard {
+        friend bool operator==(const Keyboard&, const Keyboard&) = default;
+    };
+    // [video]: the display adapter and the panel, and what the maker's video functions answer.
+    struct Video {
+        friend bool operator==(const Video&, const Video&) = default;
+    };
+    // [printer]: what hangs on the parallel port.
+    struct Printer {
+        friend bool operator==(const Printer&, const Printer&) = default;
+    };
+    // [firmware]: the maker's setup items and the other firmware services the programs call.
+    struct Firmware {
+        friend bool operator==(const Firmware&, const Firmware&) = default;
+    };
     struct Start {
         std::string command{}; // empty: the launcher's program and command tail
         friend bool operator==(const Start&, const Start&) = default;
