@@ -110,6 +110,10 @@ struct Profile {
     std::array<FloppyDrive, 2> floppy{};                                       // A:, B:
     std::array<HardDisk, 2> hard_disk{HardDisk{.present = true}, HardDisk{}}; // C:, D:
     Ports ports{};
+    Keyboard keyboard{};
+    Video video{};
+    Printer printer{};
+    Firmware firmware{};
     std::vector<Fault> faults{}; // a file's faults are added to these
     Start start{};
 
