@@ -7,10 +7,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "console/key_script.h"
+#include "console/screen_text.h"
+#include "console/script_runner.h"
+#include "console/terminal.h"
 #include "machine/bios/boot.h"
 #include "machine/core/machine.h"
 #include "machine/core/runner.h"
-#include "machine/devices/text_screen.h"
 #include "machine/profile/profile.h"
 
 namespace app {
@@ -40,6 +43,31 @@ void apply_drives(const LaunchOptions& options, machine::Profile& profile)
             disk.image = path.string();
         }
     }
+}
+
+// The steps of --keys or --script, or nothing after printing why not.
+std::optional<std::vector<console::ScriptStep>> read_script(const LaunchOptions& options, std::ostream& err)
+{
+    std::string text = options.keys.value_or("");
+    std::string source = "--keys";
+    if (options.script) {
+        std::error_code ec;
+        std::ifstream in(*options.script, std::ios::binary);
+        if (!std::filesystem::is_regular_file(*options.script, ec) || !in) {
+            err << "pcdiag: cannot read script '" << options.script->string() << "'\n";
+            return std::nullopt;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
+        source = options.script->string();
+    }
+    console::ParsedScript parsed = console::parse_key_script(text);
+    if (parsed.error) {
+        err << "pcdiag: " << console::describe(*parsed.error, source, options.script.has_value()) << '\n';
+        return std::nullopt;
+    }
+    return std::move(parsed.steps);
 }
 
 } // namespace
@@ -115,6 +143,15 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
 
+    const bool headless = options.keys || options.script || options.dump_screen || &out != &std::cout ||
+                          !console::terminal_available();
+    std::vector<console::ScriptStep> steps;
+    if (headless) {
+        auto read = read_script(options, err);
+        if (!read) return kExitUsage;
+        steps = std::move(*read);
+    }
+
     machine::Profile profile = info->default_profile ? info->default_profile() : machine::Profile{};
     try {
         if (options.machine_file) machine::apply_profile_file(profile, *options.machine_file);
@@ -136,11 +173,25 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
     const std::string tail = options.tail;
     machine::Runner runner(m, machine::firmware_boot([info, tail](machine::Machine& mm) { return info->main(mm, tail); }));
     runner.set_reset_handler(machine::firmware_reset());
-    runner.run_until_idle();
-    if (options.dump_screen) out << machine::TextScreen(m.memory()).text() << '\n';
+    console::ScriptResult played;
+    if (headless) {
+        played = console::ScriptRunner(m, runner, out).play(steps);
+        if (options.dump_screen) out << console::dump_screen(console::shown_screen(m));
+    } else {
+        console::run_in_terminal(m, runner, {options.work_dir});
+    }
     if (!runner.fault().empty()) {
         err << "pcdiag: machine fault: " << runner.fault() << '\n';
         return kExitMachineFault;
+    }
+    if (played.until_failed) {
+        err << "pcdiag: " << played.message << '\n';
+        return kExitUntilFailed;
+    }
+    if (headless && !runner.ended() && !options.keys && !options.script && !options.dump_screen) {
+        err << "pcdiag: no terminal here, and the program waits for a key: give --keys or --script to run it "
+               "headless\n";
+        return kExitUsage;
     }
     return runner.ended() ? runner.exit_code() : 0;
 }

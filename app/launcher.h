@@ -1,6 +1,11 @@
 // The `pcdiag` launcher: parses the command line, builds the program's machine from its default profile and the
-// user's overrides, and runs it. Exit codes: the program's own, 2 for a usage or profile error (one line on
+// user's overrides, and runs it: in this terminal, or headless with a key script (--keys, --script) or just to
+// its first wait for a key (--dump-screen). Exit codes: the program's own when it ends (0 when a headless run
+// stops at a wait), 1 when a script's `until:` failed, 2 for a usage, profile or script error (one line on
 // stderr), 3 for a machine fault.
+//
+// The terminal screen is used only when `out` is the process's standard output and both it and standard input
+// are a terminal; otherwise a run without a script goes headless to the program's first wait.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +19,7 @@
 
 namespace app {
 
+inline constexpr int kExitUntilFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitMachineFault = 3;
 

@@ -34,7 +34,7 @@ public:
     machine::RunStop run_until_idle() { return runner_->run_until_idle(); }
     machine::RunStop advance(machine::Nanos duration) { return runner_->run_for(duration); }
 
-    machine::TextScreen screen() const { return machine::TextScreen(machine_->memory()); }
+    machine::TextScreen screen() const { return machine::TextScreen::active(*machine_); }
 
     void trace_ports(bool on) { machine_->ports().set_tracing(on); }
     const std::vector<machine::PortAccess>& port_trace() const { return machine_->ports().trace(); }

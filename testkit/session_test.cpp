@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "machine/devices/key_words.h"
 
 namespace testkit {
@@ -10,38 +12,46 @@ namespace {
 using namespace machine;
 
 // A small program in the style of the suite's: draws a prompt, echoes typed keys on the screen, and on Enter
-// waits two seconds of timer ticks before it says so.
+// waits two seconds of timer ticks before it says so; all through the BIOS, as the real programs do.
 int echo_program(Machine& m)
 {
-    const CodeAddress tick{0xF000, 0xFEA5};
-    m.code().map(tick, "tick", [&m](Registers&) {
-        m.memory().write32(0x46C, m.memory().read32(0x46C) + 1);
-        m.out8(0x20, 0x20);
-    });
-    m.set_vector(0x08, tick);
-    m.out8(0x43, 0x36);
-    m.out8(0x40, 0);
-    m.out8(0x40, 0);
-    m.cpu().sti();
-
-    auto put = [&](int row, int col, std::string_view s) {
-        for (char c : s) m.memory().write8(0xB8000 + static_cast<std::uint32_t>((row * 80 + col++) * 2),
-                                           static_cast<std::uint8_t>(c));
+    auto put = [&](std::uint8_t row, std::uint8_t col, std::string_view s) {
+        for (char c : s) {
+            Registers r;
+            r.ah = 0x02;
+            r.dh = row;
+            r.dl = col++;
+            m.interrupt(0x10, r);
+            r.ax = static_cast<std::uint16_t>(0x0900 | static_cast<std::uint8_t>(c));
+            r.bx = 0x0007;
+            r.cx = 1;
+            m.interrupt(0x10, r);
+        }
     };
+    m.out8(0x43, 0x36); // the program reprograms the timer as the BIOS had it, so the trace shows its own port use
+    m.out8(0x40, 0);
+    m.out8(0x40, 0);
     put(0, 0, "TYPE: ");
-    int col = 6;
+    std::uint8_t col = 6;
     for (;;) {
-        while (m.host_keys().empty()) m.idle();
-        const std::uint16_t k = m.host_keys().front();
-        m.host_keys().pop_front();
-        if (k == keys::kEsc) return 0;
-        if (k == keys::kEnter) {
-            const std::uint32_t start = m.memory().read32(0x46C);
-            while (m.memory().read32(0x46C) - start < 36) m.halt();
+        Registers k;
+        k.ah = 0x00;
+        m.interrupt(0x16, k);
+        if (k.ax == keys::kEsc) return 0;
+        if (k.ax == keys::kEnter) {
+            Registers t;
+            t.ah = 0x00;
+            m.interrupt(0x1A, t);
+            const std::uint32_t start = static_cast<std::uint32_t>(t.cx) << 16 | t.dx;
+            for (;;) {
+                m.halt();
+                m.interrupt(0x1A, t);
+                if ((static_cast<std::uint32_t>(t.cx) << 16 | t.dx) - start >= 36) break;
+            }
             put(1, 0, "WAITED");
             continue;
         }
-        put(0, col++, std::string(1, static_cast<char>(k & 0xFF)));
+        put(0, col++, std::string(1, static_cast<char>(k.al)));
     }
 }
 
@@ -56,7 +66,9 @@ TEST(Session, KeysInScreenOut)
     s.press(keys::kEnter);
     s.run_until_idle();
     EXPECT_TRUE(s.screen().contains("WAITED"));
-    EXPECT_NEAR(static_cast<double>(s.machine().clock().now()) / kSecond, 36 / 18.2065, 0.06);
+    const double waited = static_cast<double>(s.machine().clock().now()) / kSecond;
+    EXPECT_GT(waited, 36 / 18.2065 - 0.06);
+    EXPECT_LT(waited, 36 / 18.2065 + 0.5) << "the firmware start and the typing take a little time too";
     s.press(keys::kEsc);
     EXPECT_EQ(s.run_until_idle(), RunStop::Ended);
     EXPECT_EQ(s.exit_code(), 0);
@@ -67,10 +79,14 @@ TEST(Session, PortTraceAndMemoryPeek)
     Session s(echo_program);
     s.trace_ports(true);
     s.run_until_idle();
-    ASSERT_GE(s.port_trace().size(), 3u);
-    EXPECT_EQ(s.port_trace()[0].port, 0x43);
-    EXPECT_EQ(s.port_trace()[0].value, 0x36);
-    EXPECT_EQ(s.peek16(0x0000, 0x0020), 0xFEA5) << "the tick vector's offset";
+    const auto& trace = s.port_trace();
+    const auto timer_setup = std::find_if(trace.begin(), trace.end(), [](const PortAccess& a) {
+        return a.port == 0x43 && a.write && a.value == 0x36;
+    });
+    ASSERT_NE(timer_setup, trace.end());
+    ASSERT_LT(timer_setup + 2, trace.end());
+    EXPECT_EQ((timer_setup + 1)->port, 0x40);
+    EXPECT_EQ(s.peek16(0x0000, 0x0024), s.machine().vector(0x09).offset) << "a vector read from outside";
     EXPECT_EQ(s.peek(0xB800, 0x0000), 'T');
 }
 

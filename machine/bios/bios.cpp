@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/bios/data_area.h"
+#include "machine/bios/disk_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/printer_bios.h"
 #include "machine/bios/rom.h"
@@ -34,7 +35,8 @@ constexpr std::uint8_t kShutdownJumpNoEoi = 0x0A;
 Bios::Bios(Machine& machine)
     : machine_(machine), next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
       video_(std::make_unique<VideoBios>(*this)), time_(std::make_unique<TimeBios>(*this)),
-      system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this))
+      system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this)),
+      disk_(std::make_unique<DiskBios>(*this))
 {
 }
 
@@ -143,6 +145,7 @@ void Bios::post()
     time_->install();
     system_->install();
     printer_->install();
+    disk_->install();
     m.cpu().sti();
 }
 

@@ -21,6 +21,7 @@ class VideoBios;
 class TimeBios;
 class SystemBios;
 class PrinterBios;
+class DiskBios;
 
 class Bios {
 public:
@@ -48,6 +49,7 @@ public:
     TimeBios& time() { return *time_; }
     SystemBios& system() { return *system_; }
     PrinterBios& printer() { return *printer_; }
+    DiskBios& disk() { return *disk_; }
 
 private:
     void install_default_vectors();
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<TimeBios> time_;
     std::unique_ptr<SystemBios> system_;
     std::unique_ptr<PrinterBios> printer_;
+    std::unique_ptr<DiskBios> disk_;
 };
 
 } // namespace machine

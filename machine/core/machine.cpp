@@ -6,6 +6,7 @@
 #include "machine/bios/bios.h"
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
+#include "machine/disk/floppy_drive.h"
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/lpt.h"
 #include "machine/devices/system_port_b.h"
@@ -32,9 +33,10 @@ std::string int_name(std::uint8_t n)
 Machine::Machine(const Profile& profile, MachineFiles files)
     : profile_(profile), files_(std::move(files)), memory_(layout_of(profile)), ports_(clock_), pit_(clock_),
       keyboard_(std::make_unique<Keyboard8042>(clock_, profile_)), port_b_(std::make_unique<SystemPortB>(clock_)),
-      cmos_(std::make_unique<CmosRtc>(clock_, profile_)), video_(std::make_unique<Video>(memory_, profile_)),
-      lpt_(std::make_unique<ParallelPort>(profile_)), bios_(std::make_unique<Bios>(*this))
+      cmos_(std::make_unique<CmosRtc>(clock_, profile_)), video_(std::make_unique<Video>(clock_, memory_, profile_)),
+      lpt_(std::make_unique<ParallelPort>(clock_, profile_, files_.printer_file)), bios_(std::make_unique<Bios>(*this))
 {
+    for (int u = 0; u < 2; ++u) floppy_[static_cast<std::size_t>(u)] = std::make_unique<FloppyDrive>(u, profile_);
     if (!files_.work_dir.empty()) cmos_->load(files_.work_dir / "cmos.bin");
     wire();
     power_cycle();
@@ -62,8 +64,9 @@ void Machine::wire()
     ports_.claim(0x61, 0x61, port_b_.get());
     ports_.claim(0x70, 0x71, cmos_.get());
     ports_.claim(0x3B0, 0x3DF, video_.get());
+    ports_.claim(0x23C0, 0x23C3, video_.get());
     if (profile_.ports.lpt1) {
-        ports_.claim(0x378, 0x37A, lpt_.get());
+        ports_.claim(0x378, 0x37F, lpt_.get());
         ports_.claim(0x778, 0x77A, lpt_.get());
     }
 
@@ -71,6 +74,9 @@ void Machine::wire()
     keyboard_->irq1 = [this](bool level) { pic_.set_irq(1, level); };
     keyboard_->a20 = [this](bool on) { memory_.set_a20(on); };
     keyboard_->reset_pulse = [] { throw CpuReset{}; };
+    keyboard_->activity = [this] { return activity_; };
+    keyboard_->idle = [this] { idle(); };
+    keyboard_->media_2dd = [this] { return floppy_[0]->has_medium() && !floppy_[0]->high_density_medium(); };
     port_b_->gate2 = [this](bool on) { pit_.set_gate2(on); };
     port_b_->speaker_data = [this](bool on) { pit_.set_speaker_data(on); };
     port_b_->out2 = [this] { return pit_.out2(); };
@@ -92,6 +98,7 @@ void Machine::power_cycle()
     cmos_->reset();
     video_->reset();
     lpt_->reset();
+    for (auto& f : floppy_) f->reset();
     cpu_reset();
 }
 
@@ -204,9 +211,15 @@ void Machine::interrupt(std::uint8_t number, Registers& regs)
     const bool saved_if = cpu_.interrupts_enabled();
     struct RestoreIf {
         Cpu& cpu;
+        bool& keep;
         bool on;
-        ~RestoreIf() { cpu.set_interrupts(on); }
-    } restore{cpu_, saved_if};
+        ~RestoreIf()
+        {
+            if (!keep) cpu.set_interrupts(on);
+            keep = false;
+        }
+    } restore{cpu_, keep_if_, saved_if};
+    keep_if_ = false;
     cpu_.cli();
     code_.call(vector(number), regs, int_name(number));
 }

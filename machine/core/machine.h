@@ -6,6 +6,7 @@
 // lets the host take over if the host's deadline has passed. Nothing else delivers an interrupt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +34,7 @@ class SystemPortB;
 class CmosRtc;
 class Video;
 class ParallelPort;
+class FloppyDrive;
 
 // What the machine needs of whoever runs it: a place to go when the program waits for input or the host's
 // deadline has come. Both return when the host hands the machine back.
@@ -70,6 +72,8 @@ public:
     CmosRtc& cmos() { return *cmos_; }
     Video& video() { return *video_; }
     ParallelPort& lpt() { return *lpt_; }
+    // Floppy drive 0 (A:) or 1 (B:); a drive the profile leaves out is there with type None.
+    FloppyDrive& floppy(int unit) { return *floppy_.at(static_cast<std::size_t>(unit)); }
     Bios& bios() { return *bios_; }
     const MachineFiles& files() const { return files_; }
 
@@ -85,6 +89,9 @@ public:
 
     // INT n: runs what vector n points at, with IF cleared for the handler and put back after it.
     void interrupt(std::uint8_t number, Registers& regs);
+    // Called by a handler that leaves with the interrupt flag as it set it (a return that keeps the flags, as
+    // INT 15H AH=89h does), instead of the caller's.
+    void keep_interrupt_flag_on_return() { keep_if_ = true; }
     // A far call to stored code.
     void call(CodeAddress at, Registers& regs, std::string_view caller);
 
@@ -152,7 +159,9 @@ private:
     std::unique_ptr<Video> video_;
     std::unique_ptr<ParallelPort> lpt_;
     std::unique_ptr<Bios> bios_;
+    std::array<std::unique_ptr<FloppyDrive>, 2> floppy_;
     std::uint64_t activity_ = 0;
+    bool keep_if_ = false;
     std::deque<std::uint16_t> host_keys_;
     HostLink* link_ = nullptr;
     Nanos deadline_ = kNever;

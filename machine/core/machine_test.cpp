@@ -51,6 +51,25 @@ TEST(Machine, SoftwareInterruptPassesRegistersAndClearsIfForTheHandler)
     EXPECT_TRUE(m.cpu().interrupts_enabled()) << "IF comes back with the return";
 }
 
+TEST(Machine, HandlerMayLeaveWithItsOwnInterruptFlag)
+{
+    Machine m{Profile{}};
+    m.code().map({0xC800, 0x0020}, "int62", [&](Registers&) {
+        m.cpu().cli();
+        m.keep_interrupt_flag_on_return();
+    });
+    m.set_vector(0x62, {0xC800, 0x0020});
+    m.cpu().sti();
+    Registers r;
+    m.interrupt(0x62, r);
+    EXPECT_FALSE(m.cpu().interrupts_enabled());
+    m.cpu().sti();
+    m.set_vector(0x62, {0xC800, 0x0010});
+    m.code().map({0xC800, 0x0010}, "plain", [](Registers&) {});
+    m.interrupt(0x62, r);
+    EXPECT_TRUE(m.cpu().interrupts_enabled()) << "the request holds for one return only";
+}
+
 TEST(Machine, CallThroughAnUnmappedAddressIsAMachineFaultNamingBoth)
 {
     Machine m{Profile{}};

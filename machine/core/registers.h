@@ -8,19 +8,27 @@
 
 namespace machine {
 
-#define MACHINE_REG_PAIR(x, l, h) \
-    union {                       \
-        std::uint16_t x;          \
-        struct {                  \
-            std::uint8_t l, h;    \
-        };                        \
+// The 32-bit register holds the 16-bit one in its low half (the 386 programs use EAX..EDX for PCI and memory
+// work); `e##_high` is the upper half alone.
+#define MACHINE_REG_QUAD(e, x, l, h)      \
+    union {                               \
+        std::uint32_t e;                  \
+        struct {                          \
+            union {                       \
+                std::uint16_t x;          \
+                struct {                  \
+                    std::uint8_t l, h;    \
+                };                        \
+            };                            \
+            std::uint16_t e##_high;       \
+        };                                \
     }
 
 struct Registers {
-    MACHINE_REG_PAIR(ax, al, ah);
-    MACHINE_REG_PAIR(bx, bl, bh);
-    MACHINE_REG_PAIR(cx, cl, ch);
-    MACHINE_REG_PAIR(dx, dl, dh);
+    MACHINE_REG_QUAD(eax, ax, al, ah);
+    MACHINE_REG_QUAD(ebx, bx, bl, bh);
+    MACHINE_REG_QUAD(ecx, cx, cl, ch);
+    MACHINE_REG_QUAD(edx, dx, dl, dh);
     std::uint16_t si = 0, di = 0, bp = 0, sp = 0;
     std::uint16_t cs = 0, ds = 0, es = 0, ss = 0;
     std::uint16_t flags = 0x0002; // bit 1 always reads as set
@@ -31,7 +39,7 @@ struct Registers {
     static constexpr std::uint16_t kInterrupt = 0x0200;
     static constexpr std::uint16_t kDirection = 0x0400;
 
-    Registers() : ax(0), bx(0), cx(0), dx(0) {}
+    Registers() : eax(0), ebx(0), ecx(0), edx(0) {}
 
     bool cf() const { return flags & kCarry; }
     bool zf() const { return flags & kZero; }
@@ -48,6 +56,6 @@ private:
     void set_flag(std::uint16_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 };
 
-#undef MACHINE_REG_PAIR
+#undef MACHINE_REG_QUAD
 
 } // namespace machine

@@ -16,6 +16,12 @@ TEST(Registers, HalvesAliasTheWordRegisters)
     EXPECT_EQ(r.dx, 0xABCD);
     r.cl = 0xFF;
     EXPECT_EQ(r.cx, 0x00FF) << "writing one half leaves the other";
+    r.ebx = 0x12345678;
+    EXPECT_EQ(r.bx, 0x5678);
+    EXPECT_EQ(r.bh, 0x56);
+    EXPECT_EQ(r.ebx_high, 0x1234);
+    r.bx = 0;
+    EXPECT_EQ(r.ebx, 0x12340000u) << "the 16-bit register is the low half";
 }
 
 TEST(Registers, FlagsSetAndClearOneBitEach)

@@ -30,6 +30,13 @@ RunStop Runner::run_for(Nanos duration)
     return resume(machine_.clock().now() + duration, true);
 }
 
+RunStop Runner::power_cycle(Nanos cap)
+{
+    // A program that has not run yet starts from power-on anyway.
+    if (started_ && !ended_) power_cut_ = true;
+    return run_until_idle(cap);
+}
+
 RunStop Runner::resume(Nanos deadline, bool idle_takes_time)
 {
     if (ended_) return RunStop::Ended;
@@ -43,7 +50,7 @@ RunStop Runner::resume(Nanos deadline, bool idle_takes_time)
         thread_ = std::thread([this] { program_main(); });
     }
     cv_.notify_all();
-    cv_.wait(lock, [this] { return turn_ == Turn::Host; });
+    await_turn(lock, Turn::Host);
     return last_stop_;
 }
 
@@ -53,8 +60,27 @@ void Runner::hand_to_host(RunStop why)
     last_stop_ = why;
     turn_ = Turn::Host;
     cv_.notify_all();
-    cv_.wait(lock, [this] { return turn_ == Turn::Program; });
+    await_turn(lock, Turn::Program);
     if (shutting_down_) throw Shutdown{};
+    if (power_cut_) {
+        power_cut_ = false;
+        throw PowerCycle{};
+    }
+}
+
+// A short spin before sleeping: the other side usually answers within microseconds, and a sleep and wake-up
+// through the condition variable costs tens of them on every key a script types.
+void Runner::await_turn(std::unique_lock<std::mutex>& lock, Turn want)
+{
+    constexpr int kSpinRounds = 4000;
+    lock.unlock();
+    for (int i = 0; i < kSpinRounds && turn_.load(std::memory_order_acquire) != want; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
+    cv_.wait(lock, [this, want] { return turn_.load() == want; });
 }
 
 void Runner::idle()
@@ -77,7 +103,7 @@ void Runner::program_main()
 {
     {
         std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return turn_ == Turn::Program; });
+        await_turn(lock, Turn::Program);
     }
     int code = 0;
     bool shutdown = false;

@@ -7,6 +7,7 @@
 // which reads the shutdown code) where to continue; a `Jump` that no program owns continues at its target.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -43,6 +44,9 @@ public:
     RunStop run_until_idle(Nanos cap = 48 * kHour);
     // Runs `duration` of virtual time: an idle program's waits pass it (its timers tick), a busy one runs on.
     RunStop run_for(Nanos duration);
+    // The host cuts the power: the program stops where it gave the host its turn (a `PowerCycle` unwinds it
+    // from there), the machine powers on again and the fresh boot runs until the program waits or `cap` passes.
+    RunStop power_cycle(Nanos cap = 48 * kHour);
 
     bool ended() const { return ended_; }
     int exit_code() const { return exit_code_; }
@@ -59,6 +63,7 @@ private:
 
     RunStop resume(Nanos deadline, bool idle_takes_time);
     void hand_to_host(RunStop why);
+    void await_turn(std::unique_lock<std::mutex>& lock, Turn want);
     void program_main();
     int run_program();
 
@@ -68,10 +73,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
-    Turn turn_ = Turn::Host;
+    std::atomic<Turn> turn_ = Turn::Host; // written under mutex_, read by a spinning waiter without it
     bool shutting_down_ = false;
     RunStop last_stop_ = RunStop::Idle;
     bool idle_takes_time_ = false;
+    bool power_cut_ = false; // the host asked for a power cycle at the program's next turn
 
     std::thread thread_;
     bool started_ = false;

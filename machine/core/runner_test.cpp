@@ -3,38 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 
 #include "machine/core/signals.h"
 
 namespace machine {
 namespace {
 
-std::uint16_t read_key(Machine& m)
-{
-    while (m.host_keys().empty()) m.idle();
-    const std::uint16_t k = m.host_keys().front();
-    m.host_keys().pop_front();
-    return k;
-}
+// What the host hands the program in these tests. The machine's own host keys go to its keyboard, which these
+// bare machines (no firmware) do not serve.
+struct Inbox {
+    std::deque<std::uint16_t> words;
+    std::uint16_t read(Machine& m)
+    {
+        while (words.empty()) m.idle();
+        const std::uint16_t k = words.front();
+        words.pop_front();
+        return k;
+    }
+};
 
 TEST(Runner, ProgramAndHostTakeTurnsAtEachWaitForInput)
 {
     Machine m{Profile{}};
+    Inbox inbox;
     std::vector<std::uint16_t> got;
     Runner r(m, [&](Machine& mm) {
         for (;;) {
-            const std::uint16_t k = read_key(mm);
+            const std::uint16_t k = inbox.read(mm);
             if (k == 0x011B) return 5;
             got.push_back(k);
         }
     });
     EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
     EXPECT_TRUE(got.empty());
-    m.host_keys().push_back(0x1C0D);
-    m.host_keys().push_back(0x4800);
+    inbox.words.push_back(0x1C0D);
+    inbox.words.push_back(0x4800);
     EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
     EXPECT_EQ(got, (std::vector<std::uint16_t>{0x1C0D, 0x4800}));
-    m.host_keys().push_back(0x011B);
+    inbox.words.push_back(0x011B);
     EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
     EXPECT_TRUE(r.ended());
     EXPECT_EQ(r.exit_code(), 5);
@@ -51,7 +58,8 @@ TEST(Runner, IdleTimeGrantedByTheHostPassesWithTimerEvents)
         m.clock().arm(id, due + kSecond);
     });
     m.clock().arm(id, kSecond);
-    Runner r(m, [](Machine& mm) { return static_cast<int>(read_key(mm)); });
+    Inbox inbox;
+    Runner r(m, [&](Machine& mm) { return static_cast<int>(inbox.read(mm)); });
     EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
     EXPECT_EQ(m.clock().now(), 0u) << "without a grant an idle program spends no time";
     EXPECT_EQ(r.run_for(10 * kSecond), RunStop::Idle);
@@ -97,6 +105,30 @@ TEST(Runner, PowerCycleBootsAgainWithRamCleared)
     EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x00, 0x00, 0x99})) << "a restart keeps RAM, a power cycle not";
 }
 
+TEST(Runner, HostPowerCycleUnwindsTheWaitingProgramAndBootsAgain)
+{
+    Machine m{Profile{}};
+    int boots = 0;
+    bool unwound = false;
+    Runner r(m, [&](Machine& mm) {
+        struct Guard {
+            bool& flag;
+            ~Guard() { flag = true; }
+        } g{unwound};
+        ++boots;
+        const std::uint8_t before = mm.memory().read8(0x7000);
+        mm.memory().write8(0x7000, 0x99);
+        if (boots == 1) mm.idle(); // the host cuts the power while the first boot waits here
+        return before == 0x99 ? 99 : boots;
+    });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
+    EXPECT_EQ(r.power_cycle(), RunStop::Ended);
+    EXPECT_TRUE(unwound);
+    EXPECT_EQ(boots, 2);
+    EXPECT_EQ(r.exit_code(), 2) << "the second boot found RAM cleared";
+    EXPECT_EQ(r.power_cycle(), RunStop::Ended) << "an ended run stays ended";
+}
+
 TEST(Runner, CpuResetContinuesWhereTheResetHandlerSays)
 {
     Machine m{Profile{}};
@@ -126,13 +158,14 @@ TEST(Runner, HostCanLeaveAProgramThatStillWaits)
 {
     Machine m{Profile{}};
     bool unwound = false;
+    Inbox inbox;
     {
         Runner r(m, [&](Machine& mm) {
             struct Guard {
                 bool& flag;
                 ~Guard() { flag = true; }
             } g{unwound};
-            return static_cast<int>(read_key(mm));
+            return static_cast<int>(inbox.read(mm));
         });
         EXPECT_EQ(r.run_until_idle(), RunStop::Idle);
     }

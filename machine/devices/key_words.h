@@ -18,10 +18,18 @@ inline constexpr std::uint16_t kRight = 0x4D00;
 inline constexpr std::uint16_t kCtrlC = 0x2E03;
 inline constexpr std::uint16_t kAltV = 0x2F00;
 
-// Host-only words for the two keys that make no key word of their own: the keyboard turns them into their
-// scan-code sequences (Ctrl+Break: Ctrl held with Break; SysReq: the system-request key's make and break).
+// Host-only words for the keys that make no key word of their own: the keyboard turns them into their
+// scan-code sequences (Ctrl+Break: Ctrl held with Break; SysReq: the system-request key's make and break;
+// Pause: the Pause key's six bytes; the three lock keys: their make and break, which the BIOS toggles on).
+// Their values lie where no key makes a word (scan code FFh).
 inline constexpr std::uint16_t kCtrlBreak = 0xFFFE;
 inline constexpr std::uint16_t kSysReq = 0xFFFD;
+inline constexpr std::uint16_t kPause = 0xFFFC;
+inline constexpr std::uint16_t kCapsLock = 0xFFFB;
+inline constexpr std::uint16_t kNumLock = 0xFFFA;
+inline constexpr std::uint16_t kScrollLock = 0xFFF9;
+
+constexpr bool is_host_only(std::uint16_t word) { return word >= kScrollLock && word <= kCtrlBreak; }
 
 // F1..F10 are scan codes 3Bh..44h; F11 and F12 85h and 86h.
 constexpr std::uint16_t function_key(int n)

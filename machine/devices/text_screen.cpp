@@ -1,8 +1,27 @@
 #include "machine/devices/text_screen.h"
 
+#include <algorithm>
+
+#include "machine/bios/data_area.h"
+#include "machine/core/machine.h"
 #include "machine/core/memory.h"
 
 namespace machine {
+
+TextScreen TextScreen::active(Machine& machine)
+{
+    const Memory& mem = machine.memory();
+    const auto byte = [&](std::uint16_t field) { return mem.peek(bda::kBase + field); };
+    const auto word = [&](std::uint16_t field) {
+        return byte(field) | byte(static_cast<std::uint16_t>(field + 1)) << 8;
+    };
+    // A data area nobody has set up yet (before the firmware start) reads as the 80 x 25 colour page.
+    const int columns = word(bda::kVideoColumns);
+    const int rows = byte(bda::kVideoRowsMinusOne) + 1;
+    const std::uint32_t base = byte(bda::kVideoMode) == 0x07 ? kMonoTextBase : kColourTextBase;
+    return TextScreen(mem, columns >= 1 && columns <= 132 ? columns : 80, rows > 1 ? std::min(rows, 60) : 25,
+                      base + static_cast<std::uint32_t>(word(bda::kVideoPageOffset)));
+}
 
 std::uint8_t TextScreen::character(int row, int column) const
 {

@@ -20,7 +20,37 @@ struct StuckBitFault {
     friend bool operator==(const StuckBitFault&, const StuckBitFault&) = default;
 };
 
-using Fault = std::variant<StuckBitFault>;
+// kind = "floppy.bad_sector": one sector of the medium in floppy drive `drive` ("A" or "B") fails every read,
+// write and verify that reaches it with the diskette status `status` (10h CRC error, 04h sector not found, 02h
+// address mark not found, ...), the first `times` times and then never again; times = 0: for good.
+struct FloppyBadSectorFault {
+    std::uint8_t drive = 0; // 0 = A, 1 = B
+    std::uint8_t cylinder = 0;
+    std::uint8_t head = 0;
+    std::uint8_t sector = 1;
+    std::uint8_t status = 0x10;
+    std::uint16_t times = 0;
+    friend bool operator==(const FloppyBadSectorFault&, const FloppyBadSectorFault&) = default;
+};
+
+// kind = "floppy.seek_error": the drive's head does not settle on `cylinder`: a seek there ends with status 40h,
+// `times` times (0: for good).
+struct FloppySeekErrorFault {
+    std::uint8_t drive = 0;
+    std::uint8_t cylinder = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const FloppySeekErrorFault&, const FloppySeekErrorFault&) = default;
+};
+
+// kind = "floppy.write_fault": the drive's write current fails: a write ends as if done but the medium keeps
+// what it held, `times` writes long (0: for good). Only reading back shows it.
+struct FloppyWriteFault {
+    std::uint8_t drive = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const FloppyWriteFault&, const FloppyWriteFault&) = default;
+};
+
+using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required: a fault half described would test nothing.
 Fault read_fault(ProfileReader& table);

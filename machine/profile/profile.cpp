@@ -1,5 +1,6 @@
 #include "machine/profile/profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -79,13 +80,99 @@ void read_ports(ProfileReader& t, Profile::Ports& p)
     t.boolean("lpt1", p.lpt1);
 }
 
-void read_keyboard(ProfileReader&, Profile::Keyboard&) {}
+void read_keyboard(ProfileReader& t, Profile::Keyboard& k)
+{
+    t.string("kbc_version", k.kbc_version, 5);
+    t.string("scc_version", k.scc_version, 5);
+    t.integer("kbc_state", k.kbc_state, 0, 0xFF);
+    t.integer("hw_status", k.hw_status, 0, 0xFF);
+    t.boolean("double_byte", k.double_byte);
+}
 
-void read_video(ProfileReader&, Profile::Video&) {}
+constexpr Named<DisplayOutput> kDisplayOutputs[] = {
+    {"lcd", DisplayOutput::Lcd}, {"crt", DisplayOutput::Crt}, {"both", DisplayOutput::Both}};
 
-void read_printer(ProfileReader&, Profile::Printer&) {}
+void read_video(ProfileReader& t, Profile::Video& v)
+{
+    t.boolean("monochrome", v.monochrome);
+    t.integer("display_type", v.display_type, 0, 15);
+    t.integer("switch_setting", v.switch_setting, 0, 15);
+    t.choice("output", v.output, kDisplayOutputs);
+}
 
-void read_firmware(ProfileReader&, Profile::Firmware&) {}
+constexpr Named<Profile::Printer::Attached> kPrinterAttached[] = {
+    {"printer", Profile::Printer::Attached::Printer},     {"off_line", Profile::Printer::Attached::OffLine},
+    {"paper_out", Profile::Printer::Attached::PaperOut}, {"nothing", Profile::Printer::Attached::Nothing},
+    {"wrap_plug", Profile::Printer::Attached::WrapPlug},
+};
+
+constexpr Named<Profile::Printer::Bidirectional> kPrinterBidirectional[] = {
+    {"none", Profile::Printer::Bidirectional::None},
+    {"mode_register", Profile::Printer::Bidirectional::ModeRegister},
+    {"switch", Profile::Printer::Bidirectional::Switch},
+    {"ecp", Profile::Printer::Bidirectional::Ecp},
+};
+
+constexpr Named<Profile::Printer::ControlReadback> kPrinterControlReadback[] = {
+    {"pins", Profile::Printer::ControlReadback::Pins},
+    {"strobe_init_latch", Profile::Printer::ControlReadback::StrobeInitLatch},
+};
+
+void read_printer(ProfileReader& t, Profile::Printer& p)
+{
+    t.choice("attached", p.attached, kPrinterAttached);
+    t.boolean("select_held", p.select_held);
+    t.choice("bidirectional", p.bidirectional, kPrinterBidirectional);
+    t.choice("control_readback", p.control_readback, kPrinterControlReadback);
+}
+
+// [[firmware.setup_item]] changes the value of an item, adds one the machine has, or with present = false
+// takes one away.
+void read_setup_item(ProfileReader& t, std::vector<Profile::Firmware::SetupItem>& items)
+{
+    std::uint16_t number = 0;
+    std::int32_t value = -1;
+    bool present = true;
+    t.integer("number", number, 0, 0xFFFF, Need::Required);
+    t.integer("value", value, 0, 0xFFFF);
+    t.boolean("present", present);
+    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.number == number; });
+    if (!present) {
+        if (it != items.end()) items.erase(it);
+    } else if (it != items.end()) {
+        if (value >= 0) it->value = static_cast<std::uint16_t>(value);
+    } else {
+        items.push_back({number, static_cast<std::uint16_t>(std::max(value, 0))});
+    }
+}
+
+// [[firmware.pci]] adds a PCI function, or replaces the one at the same bus, device and function.
+void read_pci_function(ProfileReader& t, std::vector<Profile::Firmware::PciFunction>& functions)
+{
+    Profile::Firmware::PciFunction f;
+    t.integer("bus", f.bus, 0, 0xFF, Need::Required);
+    t.integer("device", f.device, 0, 31, Need::Required);
+    t.integer("function", f.function, 0, 7);
+    // FFFFh is what an empty slot answers, so no function can have it.
+    t.integer("vendor_id", f.vendor_id, 0, 0xFFFE, Need::Required);
+    t.integer("device_id", f.device_id, 0, 0xFFFF, Need::Required);
+    t.tables("register", [&](ProfileReader& r) {
+        Profile::Firmware::PciRegister reg;
+        r.integer("offset", reg.offset, 0x04, 0xFF, Need::Required); // 00h-03h are the identifiers
+        r.integer("value", reg.value, 0, 0xFF, Need::Required);
+        f.registers.push_back(reg);
+    });
+    const auto same = [&](const auto& g) { return g.bus == f.bus && g.device == f.device && g.function == f.function; };
+    const auto it = std::find_if(functions.begin(), functions.end(), same);
+    if (it != functions.end()) *it = std::move(f);
+    else functions.push_back(std::move(f));
+}
+
+void read_firmware(ProfileReader& t, Profile::Firmware& f)
+{
+    t.tables("setup_item", [&](ProfileReader& i) { read_setup_item(i, f.setup_items); });
+    t.tables("pci", [&](ProfileReader& d) { read_pci_function(d, f.pci); });
+}
 
 void read_start(ProfileReader& t, Profile::Start& s) { t.string("command", s.command); }
 

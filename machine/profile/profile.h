@@ -30,6 +30,7 @@ struct DateTime {
 };
 
 enum class FloppyType { None, K360, K720, M1_2, M1_44 };
+enum class DisplayOutput { Lcd, Crt, Both };
 
 struct Profile {
     struct Identity {
@@ -84,18 +85,77 @@ struct Profile {
     };
     // [keyboard]: the keyboard controller and keyboard as the programs see them.
     struct Keyboard {
+        // Firmware versions as the programs show them, "V" digit "." digit digit: the controller's (its command
+        // ACh answers the characters but the point) and the keyboard's scan controller's (keyboard command E7h).
+        std::string kbc_version = "V1.00";
+        std::string scc_version = "V1.00";
+        std::uint8_t kbc_state = 0x00;  // the controller's maker state byte (ACh answer byte 13, set by BDh)
+        // The maker's status byte (command B4h), whose bits are the model's own (bit 3 set: a hard disk, where a
+        // model reports one); bit 5 is not taken from here but from the medium in drive A (set: double density).
+        std::uint8_t hw_status = 0x08;
+        bool double_byte = false;       // the keyboard BIOS reports double-byte mode (INT 16H AH=F6h)
         friend bool operator==(const Keyboard&, const Keyboard&) = default;
     };
     // [video]: the display adapter and the panel, and what the maker's video functions answer.
     struct Video {
+        bool monochrome = false;       // a monochrome display: mode 7 at start, equipment bits 4-5 = 11b
+        std::uint8_t display_type = 1; // the maker's display type (INT 10H AH=70h, 72h): 0 plasma, 1 colour, 2 LCD
+        std::uint8_t switch_setting = 9; // the adapter's configuration switches (INT 10H AH=12h BL=10h, CL)
+        DisplayOutput output = DisplayOutput::Lcd; // where the panel controller sends the picture (AX=5F50h)
         friend bool operator==(const Video&, const Video&) = default;
     };
     // [printer]: what hangs on the parallel port.
     struct Printer {
+        // On the connector: a printer that is ready, off line or out of paper, nothing, or the wrap plug.
+        enum class Attached { Printer, OffLine, PaperOut, Nothing, WrapPlug };
+        // What lets the port turn its data lines round to read them: nothing (an output-only port), bit 0 of
+        // the mode register at 37Fh, a switch on the board, or the ECP's extended control register (a mode
+        // other than standard and FIFO). With the mode register or the switch, control bit 7 then turns them;
+        // with the ECP, control bit 5.
+        enum class Bidirectional { None, ModeRegister, Switch, Ecp };
+        // Where the control register reads STROBE and INIT back from: the connector's pins, or (on some
+        // chipsets) the port's own output latch.
+        enum class ControlReadback { Pins, StrobeInitLatch };
+
+        Attached attached = Attached::Printer;
+        // A printer holds SELECT high while it has power, off line or not, as the printers of the suite's
+        // era do; false: SELECT follows the printer's on-line state.
+        bool select_held = true;
+        Bidirectional bidirectional = Bidirectional::Ecp;
+        ControlReadback control_readback = ControlReadback::Pins;
         friend bool operator==(const Printer&, const Printer&) = default;
     };
     // [firmware]: the maker's setup items and the other firmware services the programs call.
     struct Firmware {
+        // One of the maker's non-volatile setup items (INT 15H AX=44F3h/44F4h) and its default value. An item
+        // that is not listed is one this machine does not have: reading it reports failure.
+        struct SetupItem {
+            std::uint16_t number = 0;
+            std::uint16_t value = 0;
+            friend bool operator==(const SetupItem&, const SetupItem&) = default;
+        };
+        // A PCI function that the maker's relay (INT 15H AX=44FEh/44FFh) reaches: its location, identifiers and
+        // the configuration bytes it holds at power-on (all others read 0).
+        struct PciRegister {
+            std::uint8_t offset = 0;
+            std::uint8_t value = 0;
+            friend bool operator==(const PciRegister&, const PciRegister&) = default;
+        };
+        struct PciFunction {
+            std::uint8_t bus = 0;
+            std::uint8_t device = 0;   // 0..31
+            std::uint8_t function = 0; // 0..7
+            std::uint16_t vendor_id = 0;
+            std::uint16_t device_id = 0;
+            std::vector<PciRegister> registers{};
+            friend bool operator==(const PciFunction&, const PciFunction&) = default;
+        };
+        // The items the factory runs set, at the values a shipped machine has (the line test needs 0105h = 1).
+        std::vector<SetupItem> setup_items{
+            {0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1}, {0x0106, 1},
+            {0x0110, 1}, {0x0115, 0}, {0x011F, 0}, {0x0122, 0}, {0x0501, 0},
+        };
+        std::vector<PciFunction> pci{};
         friend bool operator==(const Firmware&, const Firmware&) = default;
     };
     struct Start {

@@ -202,7 +202,8 @@ mhz = 33
 kind = "memory.stuck_byte"
 address = 0
 )",
-     R"(x.toml:2: fault.kind "memory.stuck_byte" is not one of memory.stuck_bit)"},
+     R"(x.toml:2: fault.kind "memory.stuck_byte" is not one of memory.stuck_bit, floppy.bad_sector, )"
+     R"(floppy.seek_error, floppy.write_fault)"},
     {"FaultMissingKind", R"([[fault]]
 address = 0
 )",

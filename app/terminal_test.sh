@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The terminal screen as an operator sees it: the launcher started with the host's check program in a tmux pane,
+# keys sent as a terminal sends them, the pane read back.
+set -u
+check=$1
+work=$(mktemp -d)
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+tmux_() { tmux -u -S "$work/tmux.sock" -f /dev/null "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+fail=0
+
+start() { # a fresh pane of 100 x 30 running the check program; the shell reports its exit code after it
+  tmux_ kill-server 2>/dev/null
+  tmux_ new-session -d -x 100 -y 30 "$check CHECK --work '$work/w'; echo \"exit=\$?\"; sleep 60"
+}
+pane() { tmux_ capture-pane -p; }
+shows() { # text: waits up to ten seconds for the pane to show it
+  for _ in $(seq 100); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
+  echo "FAIL: the pane never showed '$1'"; pane; fail=1; return 1
+}
+keys() { tmux_ send-keys "$@"; }
+
+start
+shows "╔═ HOST CHECK ═╗"
+shows "Ctrl+] leaves"
+keys Enter; shows "COUNT 1"
+keys Enter; shows "COUNT 2"
+keys F1; shows "KEY 3B00"
+keys F12; shows "KEY 8600"
+keys Up; shows "KEY 4800"
+keys R; shows "KEY 1352"
+keys M-v; shows "KEY 2F00"
+keys C-c; shows "KEY 2E03"
+keys 'C-\'; shows "KEY 0000"
+keys 1; shows "DONE 91 TICKS"
+keys 4; shows "W I D E"
+keys Space; shows "BACK"
+keys Escape; shows "exit=6"
+
+start
+shows "HOST CHECK"
+keys 'C-]'; shows "exit=0"
+exit $fail

@@ -1,0 +1,111 @@
+#include "console/script_runner.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "console/screen_text.h"
+
+namespace console {
+
+using machine::Nanos;
+using machine::RunStop;
+
+namespace {
+
+// `until:` looks at the screen when the program first waits, and in between after each slice of virtual time.
+// The slices grow from 10 ms to a second, and on to a minute while the screen stays still, so that a long watch
+// costs few looks and a screen that changes is looked at every second.
+constexpr Nanos kFirstSlice = 10 * machine::kMillisecond;
+constexpr Nanos kChangingSlice = machine::kSecond;
+constexpr Nanos kStillSlice = machine::kMinute;
+
+std::string screen_bytes(machine::Machine& m)
+{
+    const machine::TextScreen screen = shown_screen(m);
+    std::string all;
+    for (int r = 0; r < screen.rows(); ++r) all += screen.line(r);
+    return all;
+}
+
+} // namespace
+
+ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
+{
+    for (const ScriptStep& s : steps) {
+        switch (s.kind) {
+        case StepKind::Type:
+            type_when_waiting(s.keys);
+            break;
+        case StepKind::PressNow:
+            if (runner_.ended()) break;
+            for (std::uint16_t k : s.keys) machine_.host_keys().push_back(k);
+            waiting_ = false;
+            break;
+        case StepKind::Wait:
+            if (!runner_.ended()) note(runner_.run_for(s.duration));
+            break;
+        case StepKind::Until:
+            if (!watch_until(s.text)) {
+                const char* why = runner_.ended() ? "the program ended first" : "not shown within 48 hours";
+                return {true, "'" + s.token + "': " + why};
+            }
+            break;
+        case StepKind::Screen:
+            settle();
+            out_ << dump_screen(shown_screen(machine_));
+            break;
+        case StepKind::PowerCycle:
+            settle();
+            if (runner_.ended()) break;
+            machine_.host_keys().clear(); // keys on their way are lost with the power
+            note(runner_.power_cycle(kLongestRun));
+            break;
+        }
+    }
+    if (!waiting_ && !runner_.ended()) note(runner_.run_until_idle(kLongestRun));
+    return {};
+}
+
+void ScriptRunner::type_when_waiting(const std::vector<std::uint16_t>& keys)
+{
+    for (std::uint16_t k : keys) {
+        if (!waiting_) note(runner_.run_until_idle(kLongestRun));
+        if (runner_.ended()) return;
+        machine_.host_keys().push_back(k);
+        waiting_ = false;
+        unsettled_ = true;
+    }
+}
+
+void ScriptRunner::settle()
+{
+    if (unsettled_ && !runner_.ended()) note(runner_.run_until_idle(kLongestRun));
+}
+
+bool ScriptRunner::watch_until(const std::string& text)
+{
+    // Keys typed just before belong to the screen before the one the script waits for, and so does the blank
+    // screen of a program that has not run yet.
+    bool look = !unsettled_ || runner_.ended();
+    const Nanos give_up = machine_.clock().now() + kLongestRun;
+    Nanos slice = kFirstSlice;
+    bool granting = false; // the program waited: from now on its slices are time granted to its waits
+    std::string last_seen;
+    for (;;) {
+        if (look && screen_shows(shown_screen(machine_), text)) return true;
+        look = true;
+        const Nanos now = machine_.clock().now();
+        if (runner_.ended() || now >= give_up) return false;
+        std::string seen = screen_bytes(machine_);
+        const bool still = seen == last_seen;
+        last_seen = std::move(seen);
+        const Nanos step = std::min(slice, give_up - now);
+        slice = std::min(slice * 2, still ? kStillSlice : kChangingSlice);
+        const RunStop stop = granting ? runner_.run_for(step) : runner_.run_until_idle(step);
+        note(stop);
+        // A program waiting for a key still has its timers: the next slices let its time pass.
+        granting = granting || stop == RunStop::Idle;
+    }
+}
+
+} // namespace console

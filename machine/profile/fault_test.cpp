@@ -1,0 +1,85 @@
+#include "machine/profile/fault.h"
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "machine/profile/profile.h"
+
+namespace machine {
+namespace {
+
+std::string error_of(std::string_view text)
+{
+    Profile profile;
+    try {
+        apply_profile_text(profile, text, "f.toml");
+    } catch (const ProfileError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(Fault, FloppyKindsAreReadWithEveryKey)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "floppy.bad_sector"
+drive = "B"
+cylinder = 79
+head = 1
+sector = 8
+status = 0x10
+times = 3
+
+[[fault]]
+kind = "floppy.seek_error"
+drive = "A"
+cylinder = 40
+times = 0
+
+[[fault]]
+kind = "floppy.write_fault"
+drive = "A"
+times = 1
+)",
+                       "f.toml");
+    const std::vector<Fault> expected{
+        FloppyBadSectorFault{.drive = 1, .cylinder = 79, .head = 1, .sector = 8, .status = 0x10, .times = 3},
+        FloppySeekErrorFault{.drive = 0, .cylinder = 40, .times = 0},
+        FloppyWriteFault{.drive = 0, .times = 1},
+    };
+    EXPECT_EQ(p.faults, expected);
+}
+
+TEST(Fault, FloppyKindsRefuseWhatNoDriveHas)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"C\"\ncylinder = 0\nhead = 0\nsector = 1\n"
+         "status = 0x10\ntimes = 0\n",
+         R"(f.toml:3: fault.drive "C" is not one of A, B)"},
+        {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"A\"\ncylinder = 0\nhead = 2\nsector = 1\n"
+         "status = 0x10\ntimes = 0\n",
+         "f.toml:5: fault.head = 2 is out of range 0..1"},
+        {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"A\"\ncylinder = 0\nhead = 0\nsector = 0\n"
+         "status = 0x10\ntimes = 0\n",
+         "f.toml:6: fault.sector = 0 is out of range 1..255"},
+        {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"A\"\ncylinder = 0\nhead = 0\nsector = 1\n"
+         "status = 0\ntimes = 0\n",
+         "f.toml:7: fault.status = 0 is out of range 1..255"},
+        {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"A\"\ncylinder = 0\nhead = 0\nsector = 1\n"
+         "status = 0x10\n",
+         "f.toml:1: fault.times is missing"},
+        {"[[fault]]\nkind = \"floppy.seek_error\"\ndrive = \"A\"\ncylinder = 256\ntimes = 0\n",
+         "f.toml:4: fault.cylinder = 256 is out of range 0..255"},
+        {"[[fault]]\nkind = \"floppy.write_fault\"\ntimes = 1\n", "f.toml:1: fault.drive is missing"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
+}
+
+} // namespace
+} // namespace machine
