@@ -4,6 +4,7 @@
 #include <string>
 
 #include "machine/core/machine.h"
+#include "machine/dos/dos_program.h"
 
 namespace app {
 
@@ -126,7 +127,7 @@ machine::ProgramRegistry check_programs()
 {
     machine::ProgramRegistry registry;
     registry.add({"CHECK", "the host's check program", nullptr,
-                  [](Machine& m, const std::string&) { return check_main(m); }});
+                  [](Machine& m, Registers&) { machine::dos::end_program(m, static_cast<std::uint8_t>(check_main(m))); }});
     return registry;
 }
 

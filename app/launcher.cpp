@@ -14,6 +14,9 @@
 #include "machine/bios/boot.h"
 #include "machine/core/machine.h"
 #include "machine/core/runner.h"
+#include "machine/disk/disk_image.h"
+#include "machine/dos/diagnostics_floppy.h"
+#include "machine/dos/dos_boot.h"
 #include "machine/profile/profile.h"
 
 namespace app {
@@ -68,6 +71,37 @@ std::optional<std::vector<console::ScriptStep>> read_script(const LaunchOptions&
         return std::nullopt;
     }
     return std::move(parsed.steps);
+}
+
+// The file the start command runs from drive A, as a path of its root ("\\HURVEL.EXE"); empty when the command
+// names another drive or no extension (then DOS looks for it itself).
+std::string file_on_a(const std::string& command)
+{
+    std::string program = command.substr(0, command.find_first_of(" \t"));
+    if (program.size() >= 2 && program[1] == ':') {
+        if (std::toupper(static_cast<unsigned char>(program[0])) != 'A') return {};
+        program.erase(0, 2);
+    }
+    if (program.find('.', program.find_last_of('\\') == std::string::npos ? 0 : program.find_last_of('\\')) ==
+        std::string::npos)
+        return {};
+    return program.front() == '\\' ? program : "\\" + program;
+}
+
+// Drive A as the machine boots from it: the user's image as it is, or the program's diagnostics floppy in the work
+// folder, made on the first run. The error in one line, or empty.
+std::string prepare_boot_floppy(machine::Profile& profile, const machine::ProgramRegistry& programs,
+                                const machine::ProgramInfo& info, const std::filesystem::path& work_dir,
+                                const std::string& command)
+{
+    auto& a = profile.floppy[0];
+    if (a.type == machine::FloppyType::None) return {};
+    if (a.image.empty()) {
+        const std::filesystem::path image = machine::dos::diagnostics_floppy_path(work_dir, info);
+        if (std::string e = machine::dos::ensure_diagnostics_floppy(image, programs, info); !e.empty()) return e;
+        a.image = image.string();
+    }
+    return machine::dos::check_boot_floppy(a.image, file_on_a(command));
 }
 
 } // namespace
@@ -168,10 +202,21 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
 
+    const std::string command = machine::dos::start_command(profile, *info, options.tail);
+    if (const std::string e = prepare_boot_floppy(profile, programs, *info, options.work_dir, command); !e.empty()) {
+        err << "pcdiag: " << e << '\n';
+        return kExitUsage;
+    }
     machine::MachineFiles files{options.work_dir, options.printer.value_or(options.work_dir / "printer.txt")};
-    machine::Machine m(profile, files);
-    const std::string tail = options.tail;
-    machine::Runner runner(m, machine::firmware_boot([info, tail](machine::Machine& mm) { return info->main(mm, tail); }));
+    std::unique_ptr<machine::Machine> built;
+    try {
+        built = std::make_unique<machine::Machine>(profile, files);
+    } catch (const machine::DiskImageError& e) {
+        err << "pcdiag: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    machine::Machine& m = *built;
+    machine::Runner runner(m, machine::firmware_boot(programs, command));
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
     if (headless) {

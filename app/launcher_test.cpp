@@ -8,6 +8,7 @@
 
 #include "machine/core/machine.h"
 #include "machine/core/signals.h"
+#include "machine/dos/dos_program.h"
 
 namespace app {
 namespace {
@@ -16,18 +17,19 @@ namespace {
 machine::ProgramRegistry fixture_programs()
 {
     machine::ProgramRegistry r;
-    r.add({"EXITS7", "ends with exit code 7", nullptr, [](machine::Machine&, const std::string&) { return 7; }});
-    r.add({"FAULTS", "calls through an empty vector", nullptr, [](machine::Machine& m, const std::string&) {
+    r.add({"EXITS7", "ends with exit code 7", nullptr,
+           [](machine::Machine& m, machine::Registers&) { machine::dos::end_program(m, 7); }});
+    r.add({"FAULTS", "calls through an empty vector", nullptr, [](machine::Machine& m, machine::Registers&) {
                machine::Registers regs;
                m.set_vector(0x60, machine::CodeAddress{0x1234, 0x5678});
                m.interrupt(0x60, regs);
-               return 0;
            }});
     r.add({"ECHO", "writes its command tail to the screen", nullptr,
-           [](machine::Machine& m, const std::string& tail) {
+           [](machine::Machine& m, machine::Registers& entry) {
+               std::string tail = machine::dos::command_tail(m, entry.ds);
+               if (!tail.empty()) tail.erase(0, 1); // the blank after the program's name
                for (std::size_t i = 0; i < tail.size(); ++i)
                    m.memory().write8(0xB8000 + static_cast<std::uint32_t>(2 * i), static_cast<std::uint8_t>(tail[i]));
-               return 0;
            }});
     return r;
 }
@@ -105,6 +107,64 @@ TEST(Launcher, ProfileErrorNamesFileLineAndKey)
     const RunResult r = run({"EXITS7", "--machine", path.string()});
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_NE(r.err.find("pcdiag-launcher-bad.toml:2: memory.base_kb"), std::string::npos) << r.err;
+}
+
+TEST(Launcher, TheProgramBootsFromItsFloppyInTheWorkFolder)
+{
+    const RunResult r = run({"EXITS7"});
+    EXPECT_EQ(r.code, 7);
+    const auto image = std::filesystem::temp_directory_path() / "pcdiag-launcher-test" / "EXITS7-A.img";
+    EXPECT_EQ(std::filesystem::file_size(image), 1'474'560u);
+}
+
+TEST(Launcher, AFloppyThatCannotBootIsOneLineAndExit2AndStaysAsItWas)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "pcdiag-launcher-floppies";
+    std::filesystem::create_directories(dir);
+    const auto blank = dir / "blank.img";
+    std::ofstream(blank, std::ios::binary) << std::string(1'474'560, '\xF6');
+    const auto time_before = std::filesystem::last_write_time(blank);
+    struct Case {
+        std::string drive;
+        std::string err_part;
+    };
+    const Case cases[] = {
+        {"A=" + (dir / "missing.img").string(), "cannot open disk image"},
+        {"A=" + blank.string(), "holds no DOS file system"},
+        {"B=" + (dir / "missing.img").string(), "cannot open disk image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drive);
+        const RunResult r = run({"EXITS7", "--drive", c.drive});
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    EXPECT_EQ(std::filesystem::file_size(blank), 1'474'560u);
+    EXPECT_EQ(std::filesystem::last_write_time(blank), time_before);
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// Operators copy the README's profile example: it must stay a profile the launcher takes.
+TEST(Launcher, ReadmeProfileExampleIsAGoodProfile)
+{
+    std::ifstream readme("README.md");
+    ASSERT_TRUE(readme) << "tests run from the source folder";
+    std::string line, toml;
+    bool inside = false;
+    while (std::getline(readme, line)) {
+        if (line == "```toml") inside = true;
+        else if (inside && line == "```") break;
+        else if (inside) toml += line + "\n";
+    }
+    ASSERT_FALSE(toml.empty());
+    machine::Profile p;
+    EXPECT_NO_THROW(machine::apply_profile_text(p, toml, "README.md"));
 }
 
 } // namespace

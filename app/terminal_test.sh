@@ -14,8 +14,8 @@ start() { # a fresh pane of 100 x 30 running the check program; the shell report
   tmux_ new-session -d -x 100 -y 30 "$check CHECK --work '$work/w'; echo \"exit=\$?\"; sleep 60"
 }
 pane() { tmux_ capture-pane -p; }
-shows() { # text: waits up to ten seconds for the pane to show it
-  for _ in $(seq 100); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
+shows() { # text: waits up to thirty seconds for the pane to show it (a loaded CI machine is slow)
+  for _ in $(seq 300); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
   echo "FAIL: the pane never showed '$1'"; pane; fail=1; return 1
 }
 keys() { tmux_ send-keys "$@"; }

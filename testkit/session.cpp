@@ -4,14 +4,41 @@
 
 #include "machine/bios/boot.h"
 #include "machine/devices/key_words.h"
+#include "machine/disk/disk_image.h"
+#include "machine/disk/floppy_drive.h"
+#include "machine/dos/diagnostics_floppy.h"
 
 namespace testkit {
 
 Session::Session(const machine::Profile& profile, Program program)
     : machine_(std::make_unique<machine::Machine>(profile)),
-      runner_(std::make_unique<machine::Runner>(*machine_, machine::firmware_boot(std::move(program))))
+      runner_(std::make_unique<machine::Runner>(*machine_, machine::firmware_only_boot(std::move(program))))
 {
     runner_->set_reset_handler(machine::firmware_reset());
+}
+
+Session::Session(const machine::Profile& profile, machine::ProgramRegistry programs, std::string_view program,
+                 std::string_view tail, machine::dos::DosBootSetup setup)
+    : programs_(std::make_unique<machine::ProgramRegistry>(std::move(programs))),
+      machine_(std::make_unique<machine::Machine>(profile))
+{
+    const machine::ProgramInfo* info = programs_->find(program);
+    if (!info) throw std::invalid_argument("no program " + std::string(program) + " in the session's registry");
+    if (profile.floppy[0].image.empty() && machine_->floppy(0).installed())
+        machine_->floppy(0).insert(machine::dos::floppy_medium(machine::dos::make_diagnostics_floppy(*programs_, *info)),
+                                   profile.floppy[0].write_protected);
+    runner_ = std::make_unique<machine::Runner>(
+        *machine_, machine::firmware_boot(*programs_, machine::dos::start_command(profile, *info, tail), std::move(setup)));
+    runner_->set_reset_handler(machine::firmware_reset());
+}
+
+std::vector<std::uint8_t> Session::floppy_bytes(int unit)
+{
+    const machine::DiskImage* medium = machine_->floppy(unit).medium();
+    if (!medium) return {};
+    std::vector<std::uint8_t> bytes(medium->geometry().sector_count() * machine::DiskImage::kSectorSize);
+    medium->read(0, bytes);
+    return bytes;
 }
 
 void Session::press(std::uint16_t key_word)

@@ -1,6 +1,9 @@
 // A simulated machine with a program on it, driven in-process the way an operator drives the real one: keys in,
-// screen and bytes out, virtual time moved on. The machine starts its firmware first, then the program. Each
-// session owns its whole machine, so tests run in parallel.
+// screen and bytes out, virtual time moved on. Each session owns its whole machine, so tests run in parallel.
+//
+// Two ways to start: the machine's own boot (firmware, DOS, then a program of a registry started from a
+// diagnostics floppy made in memory for it, as the launcher does from its work folder), or the firmware alone
+// with a host function in DOS's place, for the firmware's own tests.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +14,10 @@
 #include <vector>
 
 #include "machine/core/machine.h"
+#include "machine/core/program_registry.h"
 #include "machine/core/runner.h"
 #include "machine/devices/text_screen.h"
+#include "machine/dos/dos_boot.h"
 #include "machine/profile/profile.h"
 
 namespace testkit {
@@ -21,8 +26,13 @@ class Session {
 public:
     using Program = std::function<int(machine::Machine&)>;
 
+    // The firmware's start, then `program`.
     Session(const machine::Profile& profile, Program program);
     explicit Session(Program program) : Session(machine::Profile{}, std::move(program)) {}
+    // The machine's boot into `program` of `programs` with its command tail (or the profile's [start] command).
+    // Drive A holds the program's diagnostics floppy unless the profile names an image.
+    Session(const machine::Profile& profile, machine::ProgramRegistry programs, std::string_view program,
+            std::string_view tail = "", machine::dos::DosBootSetup setup = {});
 
     machine::Machine& machine() { return *machine_; }
     machine::Runner& runner() { return *runner_; }
@@ -48,11 +58,15 @@ public:
         return static_cast<std::uint16_t>(peek(seg, off) | peek(seg, static_cast<std::uint16_t>(off + 1)) << 8);
     }
 
+    // The medium in floppy drive `unit` as an image's bytes (empty without one).
+    std::vector<std::uint8_t> floppy_bytes(int unit);
+
     bool ended() const { return runner_->ended(); }
     int exit_code() const { return runner_->exit_code(); }
     const std::string& fault() const { return runner_->fault(); }
 
 private:
+    std::unique_ptr<machine::ProgramRegistry> programs_;
     std::unique_ptr<machine::Machine> machine_;
     std::unique_ptr<machine::Runner> runner_;
 };

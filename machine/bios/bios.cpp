@@ -4,6 +4,7 @@
 
 #include "machine/bios/data_area.h"
 #include "machine/bios/disk_bios.h"
+#include "machine/bios/hard_disk_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/printer_bios.h"
 #include "machine/bios/rom.h"
@@ -36,7 +37,7 @@ Bios::Bios(Machine& machine)
     : machine_(machine), next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
       video_(std::make_unique<VideoBios>(*this)), time_(std::make_unique<TimeBios>(*this)),
       system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this)),
-      disk_(std::make_unique<DiskBios>(*this))
+      disk_(std::make_unique<DiskBios>(*this)), hard_disk_(std::make_unique<HardDiskBios>(*this))
 {
 }
 
@@ -146,6 +147,7 @@ void Bios::post()
     system_->install();
     printer_->install();
     disk_->install();
+    hard_disk_->install();
     m.cpu().sti();
 }
 

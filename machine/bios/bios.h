@@ -22,6 +22,7 @@ class TimeBios;
 class SystemBios;
 class PrinterBios;
 class DiskBios;
+class HardDiskBios;
 
 class Bios {
 public:
@@ -50,6 +51,7 @@ public:
     SystemBios& system() { return *system_; }
     PrinterBios& printer() { return *printer_; }
     DiskBios& disk() { return *disk_; }
+    HardDiskBios& hard_disk() { return *hard_disk_; }
 
 private:
     void install_default_vectors();
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<SystemBios> system_;
     std::unique_ptr<PrinterBios> printer_;
     std::unique_ptr<DiskBios> disk_;
+    std::unique_ptr<HardDiskBios> hard_disk_;
 };
 
 } // namespace machine

@@ -157,3 +157,38 @@ TEST(Bios, OtherShutdownCodesStartAfresh)
 
 } // namespace
 } // namespace machine
+
+namespace machine {
+namespace {
+
+// The diagnostics call the setup program through the far pointer (and some through the direct entry) and rely
+// only on its return.
+TEST(Bios, SetupProgramShowsItsScreenAndReturnsOnEsc)
+{
+    for (const bool through_pointer : {true, false}) {
+        bool returned = false;
+        testkit::Session s([&](Machine& m) {
+            CodeAddress entry{Bios::kRomSegment, rom::kSetupEntry};
+            if (through_pointer) {
+                const std::uint32_t p = m.memory().real(0xF000, rom::kSetupPointer);
+                entry = CodeAddress{m.memory().read16(p + 2), m.memory().read16(p)};
+            }
+            Registers r;
+            r.cx = 0x1000;
+            m.call(entry, r, "the menu's SETUP item");
+            returned = r.cx == 0x1000;
+            return 0;
+        });
+        SCOPED_TRACE(through_pointer ? "far pointer at F000:E020" : "direct entry F000:E05E");
+        EXPECT_EQ(s.run_until_idle(), RunStop::Idle);
+        EXPECT_TRUE(s.screen().contains("SYSTEM SETUP"));
+        s.press(0x1C0D); // anything but Esc keeps it open
+        EXPECT_EQ(s.run_until_idle(), RunStop::Idle);
+        s.press(0x011B);
+        EXPECT_EQ(s.run_until_idle(), RunStop::Ended);
+        EXPECT_TRUE(returned);
+    }
+}
+
+} // namespace
+} // namespace machine

@@ -5,6 +5,8 @@
 
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
+#include "machine/bios/hard_disk_bios.h"
+#include "machine/bios/rom.h"
 #include "machine/core/machine.h"
 
 namespace machine {
@@ -156,6 +158,7 @@ void DiskBios::install()
     write_default_table();
     m.set_vector(0x1E, {kParameterTableSegment, kParameterTableOffset});
     bios_.install_interrupt(0x13, "disk services", [this](Registers& r) { int13(r); });
+    m.code().map({Bios::kRomSegment, rom::kDiskEntry}, "disk services (ROM entry)", [this](Registers& r) { int13(r); });
 
     RecordView b = bda();
     std::uint8_t info = 0, recalibrated = 0;
@@ -221,11 +224,7 @@ void DiskBios::int13(Registers& r)
     else diskette(r);
 }
 
-void DiskBios::fixed_disk(Registers& r)
-{
-    r.ah = kBadCommand;
-    r.set_cf(true);
-}
+void DiskBios::fixed_disk(Registers& r) { bios_.hard_disk().int13(r); }
 
 void DiskBios::diskette(Registers& r)
 {

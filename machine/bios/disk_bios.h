@@ -1,5 +1,6 @@
 // BIOS services: INT 13H, the disk services. Drives 00h and 01h are the floppy drives of the diskette service;
-// drives 80h and up belong to the fixed-disk service, which answers "invalid function" until it exists.
+// drives 80h and up belong to the fixed-disk service (hard_disk_bios.h). The same service is reached at its ROM
+// entry F000:7100 too, which a program may call directly.
 //
 // Diskette functions (AH): 00h reset, 01h status of the last operation, 02h read, 03h write, 04h verify, 05h format
 // a track, 08h drive parameters (with ES:DI at the parameter table of the drive's medium), 15h drive type, 16h

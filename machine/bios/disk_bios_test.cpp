@@ -568,11 +568,8 @@ TEST(DiskBios, TheStartLaysOutTheTablesAndTheDataArea)
 TEST(DiskBios, OtherDrivesAndFunctionsAreRefused)
 {
     Booted b;
-    for (std::uint8_t ah : {0x00, 0x02, 0x08, 0x15}) {
-        const Registers r = b.call(ah, 1, 0x0001, 0x0080);
-        EXPECT_EQ(r.ah, kBadCommand) << "fixed disk function " << int(ah);
-        EXPECT_TRUE(r.cf());
-    }
+    // Drive 80h is the fixed-disk service's: it answers as a hard disk.
+    EXPECT_EQ(b.call(0x15, 0, 0, 0x0080).ah, 0x03);
     EXPECT_EQ(b.call(0x02, 1, 0x0001, 0x0002).ah, kBadCommand) << "drive 02h";
     const Registers odd = b.call(0x06);
     EXPECT_EQ(odd.ah, kBadCommand);

@@ -19,6 +19,8 @@ inline constexpr std::uint16_t kSetupProgram = 0xE300;    // where the setup poi
 inline constexpr std::uint16_t kConfigTable = 0xE6F5;     // INT 15H AH=C0h answers ES:BX = F000:E6F5
 inline constexpr std::uint16_t kMakerInfoBlock = 0xE720;  // the maker's information block
 inline constexpr std::uint16_t kVersionText = 0xE008;     // FE00:0008, five characters "V1.30"
+inline constexpr std::uint16_t kFixedDiskTables = 0xE401; // the 16-byte tables of drives 80h and 81h, in a row
+inline constexpr std::uint16_t kDiskEntry = 0x7100;       // the disk service's ROM entry, for direct far calls
 inline constexpr std::uint16_t kResetVector = 0xFFF0;
 inline constexpr std::uint16_t kMachineId = 0xFFFA;       // FFFF:000A
 inline constexpr std::uint16_t kModelByte = 0xFFFE;       // FFFF:000E

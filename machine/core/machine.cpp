@@ -7,6 +7,7 @@
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
 #include "machine/disk/floppy_drive.h"
+#include "machine/devices/ata.h"
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/lpt.h"
 #include "machine/devices/system_port_b.h"
@@ -37,6 +38,7 @@ Machine::Machine(const Profile& profile, MachineFiles files)
       lpt_(std::make_unique<ParallelPort>(clock_, profile_, files_.printer_file)), bios_(std::make_unique<Bios>(*this))
 {
     for (int u = 0; u < 2; ++u) floppy_[static_cast<std::size_t>(u)] = std::make_unique<FloppyDrive>(u, profile_);
+    ata_ = std::make_unique<AtaController>(clock_, profile_);
     if (!files_.work_dir.empty()) cmos_->load(files_.work_dir / "cmos.bin");
     wire();
     power_cycle();
@@ -82,6 +84,9 @@ void Machine::wire()
     port_b_->out2 = [this] { return pit_.out2(); };
     cmos_->irq8 = [this](bool level) { pic_.set_irq(8, level); };
     lpt_->irq7 = [this](bool level) { pic_.set_irq(7, level); };
+    ports_.claim(0x1F0, 0x1F7, ata_.get());
+    ports_.claim(0x3F6, 0x3F6, ata_.get());
+    ata_->irq14 = [this](bool level) { pic_.set_irq(14, level); };
     for (const auto& f : profile_.faults) {
         if (const auto* s = std::get_if<StuckBitFault>(&f)) memory_.add_stuck_bit(s->address, s->bit, s->value);
     }
@@ -99,6 +104,7 @@ void Machine::power_cycle()
     video_->reset();
     lpt_->reset();
     for (auto& f : floppy_) f->reset();
+    ata_->reset();
     cpu_reset();
 }
 

@@ -35,6 +35,7 @@ class CmosRtc;
 class Video;
 class ParallelPort;
 class FloppyDrive;
+class AtaController;
 
 // What the machine needs of whoever runs it: a place to go when the program waits for input or the host's
 // deadline has come. Both return when the host hands the machine back.
@@ -74,6 +75,8 @@ public:
     ParallelPort& lpt() { return *lpt_; }
     // Floppy drive 0 (A:) or 1 (B:); a drive the profile leaves out is there with type None.
     FloppyDrive& floppy(int unit) { return *floppy_.at(static_cast<std::size_t>(unit)); }
+    // The fixed-disk controller with hard disks 80h (drive 0) and 81h (drive 1).
+    AtaController& ata() { return *ata_; }
     Bios& bios() { return *bios_; }
     const MachineFiles& files() const { return files_; }
 
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<ParallelPort> lpt_;
     std::unique_ptr<Bios> bios_;
     std::array<std::unique_ptr<FloppyDrive>, 2> floppy_;
+    std::unique_ptr<AtaController> ata_;
     std::uint64_t activity_ = 0;
     bool keep_if_ = false;
     std::deque<std::uint16_t> host_keys_;

@@ -1,5 +1,6 @@
 // The native programs a machine can run, by name: the suite's programs and the stand-ins it starts by file name.
-// The launcher looks programs up here, and so does the DOS layer when it starts a program file.
+// The launcher looks programs up here, and so does the DOS layer when it starts a program file: the file's header
+// names the registered program whose code runs.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/core/registers.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
@@ -18,8 +20,21 @@ struct ProgramInfo {
     std::string summary; // one line for `pcdiag list`
     // The healthy default machine this program is made for.
     std::function<Profile()> default_profile;
-    // Runs the program on a powered-on machine with its DOS command tail; returns the exit code.
-    std::function<int(Machine&, const std::string& tail)> main;
+    // The program as DOS starts it (EXEC of its file, or a loader calling the image it read): DS = ES = its PSP
+    // segment, CS its load segment (the PSP itself for an image), SS:SP its stack, AL and AH FFh for an FCB of the
+    // PSP that names no drive. Its command tail is at PSP:80h. It ends through DOS (INT 21H AH=4Ch with its exit
+    // code, INT 20H, a jump to PSP:0000) or by returning, which ends it with exit code 0.
+    std::function<void(Machine&, Registers&)> main;
+    // Its file on the diagnostics floppy ("HURVEL.EXE", "LUSVAR.COM"); empty: the name with ".EXE". The extension
+    // chooses the file's form: .EXE an executable, anything else a memory image.
+    std::string file_name{};
+    // The memory its image takes, in paragraphs (F5A0h bytes: F5Ah); the file is as long.
+    std::uint16_t image_paragraphs = 0x1000;
+    // The other programs, by name, whose files the diagnostics floppy made for this one also holds (the
+    // stand-ins its generation starts by file name).
+    std::vector<std::string> floppy_programs{};
+
+    std::string file() const { return file_name.empty() ? name + ".EXE" : file_name; }
 };
 
 class ProgramRegistry {

@@ -47,11 +47,55 @@ Fault read_floppy_write_fault(ProfileReader& t)
     return f;
 }
 
+constexpr Named<std::uint8_t> kHardDisks[] = {{"C", 0}, {"D", 1}};
+
+// The failures a sector can have, named as the fixed-disk BIOS status they end with.
+constexpr Named<std::uint8_t> kHardDiskSectorStatuses[] = {
+    {"address_mark", 0x02}, {"not_found", 0x04}, {"bad_sector", 0x0A},
+    {"bad_track", 0x0B},    {"ecc", 0x10},       {"corrected", 0x11},
+};
+
+Fault read_hard_disk_bad_sector(ProfileReader& t)
+{
+    HardDiskBadSectorFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
+    t.integer("head", f.head, 0, 15, Need::Required);
+    t.integer("sector", f.sector, 1, 63, Need::Required);
+    t.choice("status", f.status, kHardDiskSectorStatuses, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    return f;
+}
+
+Fault read_hard_disk_seek_error(ProfileReader& t)
+{
+    HardDiskSeekErrorFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    return f;
+}
+
+// The kinds that name only a drive and a count.
+template <class Kind>
+Fault read_hard_disk_drive_fault(ProfileReader& t)
+{
+    Kind f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    return f;
+}
+
 constexpr Named<ReadKind> kFaultKinds[] = {
     {"memory.stuck_bit", read_stuck_bit},
     {"floppy.bad_sector", read_floppy_bad_sector},
     {"floppy.seek_error", read_floppy_seek_error},
     {"floppy.write_fault", read_floppy_write_fault},
+    {"hard_disk.bad_sector", read_hard_disk_bad_sector},
+    {"hard_disk.seek_error", read_hard_disk_seek_error},
+    {"hard_disk.not_ready", read_hard_disk_drive_fault<HardDiskNotReadyFault>},
+    {"hard_disk.write_fault", read_hard_disk_drive_fault<HardDiskWriteFault>},
+    {"hard_disk.time_out", read_hard_disk_drive_fault<HardDiskTimeOutFault>},
 };
 
 } // namespace

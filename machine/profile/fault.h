@@ -50,7 +50,59 @@ struct FloppyWriteFault {
     friend bool operator==(const FloppyWriteFault&, const FloppyWriteFault&) = default;
 };
 
-using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault>;
+// kind = "hard_disk.bad_sector": one sector of hard disk `drive` ("C" or "D"), numbered as the drive's own
+// geometry (the profile's) numbers it, fails every command that reaches it, the first `times` times and then
+// never again (0: for good). `status` names the failure as the fixed-disk BIOS reports it: "address_mark" (02h),
+// "not_found" (04h, record not found), "bad_sector" (0Ah), "bad_track" (0Bh), "ecc" (10h, uncorrectable) or
+// "corrected" (11h: the read succeeds with the data the ECC restored). The drive shows it in its ATA error
+// register; "ecc" and "corrected" concern reads and verifies, not writes or long reads.
+struct HardDiskBadSectorFault {
+    std::uint8_t drive = 0; // 0 = C (80h), 1 = D (81h)
+    std::uint16_t cylinder = 0;
+    std::uint8_t head = 0;
+    std::uint8_t sector = 1;
+    std::uint8_t status = 0x10; // the BIOS status code the name stands for
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskBadSectorFault&, const HardDiskBadSectorFault&) = default;
+};
+
+// kind = "hard_disk.seek_error": the heads of hard disk `drive` do not settle on `cylinder` (the drive's own
+// numbering): a seek there, or a transfer that needs one, ends without seek complete (BIOS status 40h), `times`
+// times (0: for good). Cylinder 0 makes RECALIBRATE fail too.
+struct HardDiskSeekErrorFault {
+    std::uint8_t drive = 0;
+    std::uint16_t cylinder = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskSeekErrorFault&, const HardDiskSeekErrorFault&) = default;
+};
+
+// kind = "hard_disk.not_ready": hard disk `drive` does not come ready: it refuses its first `times` commands
+// with DRDY clear (BIOS status AAh); 0: for good.
+struct HardDiskNotReadyFault {
+    std::uint8_t drive = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskNotReadyFault&, const HardDiskNotReadyFault&) = default;
+};
+
+// kind = "hard_disk.write_fault": the write electronics of hard disk `drive` fail: a write ends with DF set and
+// the sector unchanged (BIOS status CCh), `times` writes long (0: for good).
+struct HardDiskWriteFault {
+    std::uint8_t drive = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskWriteFault&, const HardDiskWriteFault&) = default;
+};
+
+// kind = "hard_disk.time_out": hard disk `drive` hangs: a command leaves it busy until the next reset (BIOS
+// status 80h), `times` commands long (0: for good).
+struct HardDiskTimeOutFault {
+    std::uint8_t drive = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskTimeOutFault&, const HardDiskTimeOutFault&) = default;
+};
+
+using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault,
+                           HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
+                           HardDiskTimeOutFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required: a fault half described would test nothing.
 Fault read_fault(ProfileReader& table);

@@ -63,6 +63,12 @@ void read_hard_disk(ProfileReader& t, Profile::HardDisk& d)
     t.integer("heads", d.heads, 1, 16);
     t.integer("sectors", d.sectors, 1, 63);
     t.string("image", d.image);
+    t.string("model", d.model, 40);
+    t.string("serial", d.serial, 20);
+    t.string("firmware", d.firmware, 8);
+    t.integer("rpm", d.rpm, 1000, 15000);
+    t.integer("seek_track_ms", d.seek_track_ms, 0, 100);
+    t.integer("seek_full_ms", d.seek_full_ms, 0, 1000);
 }
 
 void read_drives(ProfileReader& t, Profile& p)
@@ -174,6 +180,14 @@ void read_firmware(ProfileReader& t, Profile::Firmware& f)
     t.tables("pci", [&](ProfileReader& d) { read_pci_function(d, f.pci); });
 }
 
+constexpr Named<std::uint16_t> kDosVersions[] = {{"3.30", 0x031E}, {"5.00", 0x0500}, {"6.22", 0x0616}};
+
+void read_dos(ProfileReader& t, Profile::Dos& d)
+{
+    t.choice("version", d.version, kDosVersions);
+    t.integer("country", d.country, 1, 999);
+}
+
 void read_start(ProfileReader& t, Profile::Start& s) { t.string("command", s.command); }
 
 void read_profile(ProfileReader& file, Profile& p)
@@ -189,6 +203,7 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
     file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });
     file.tables("fault", [&](ProfileReader& t) { p.faults.push_back(read_fault(t)); });
+    file.table("dos", [&](ProfileReader& t) { read_dos(t, p.dos); });
     file.table("start", [&](ProfileReader& t) { read_start(t, p.start); });
     file.finish();
 }

@@ -75,6 +75,16 @@ struct Profile {
         std::uint8_t heads = 4;
         std::uint8_t sectors = 17; // per track
         std::string image{};       // empty: an image the machine makes
+        // What IDENTIFY DRIVE answers in its text words: model (at most 40 characters), serial number (20)
+        // and firmware revision (8).
+        std::string model = "FIXED DISK DRIVE";
+        std::string serial = "HD00000001";
+        std::string firmware = "1.00";
+        // The mechanics the access times come from: spindle speed, and the seek over one cylinder and over
+        // the whole disk (longer seeks in between grow with the distance).
+        std::uint16_t rpm = 3600;
+        std::uint16_t seek_track_ms = 3;
+        std::uint16_t seek_full_ms = 25;
         friend bool operator==(const HardDisk&, const HardDisk&) = default;
     };
     struct Ports {
@@ -158,6 +168,12 @@ struct Profile {
         std::vector<PciFunction> pci{};
         friend bool operator==(const Firmware&, const Firmware&) = default;
     };
+    // [dos]: what the DOS layer tells programs about itself.
+    struct Dos {
+        std::uint16_t version = 0x0500; // INT 21H AH=30h: major version high, minor low ("5.00")
+        std::uint16_t country = 1;      // INT 21H AH=38h (81: the domestic models' country)
+        friend bool operator==(const Dos&, const Dos&) = default;
+    };
     struct Start {
         std::string command{}; // empty: the launcher's program and command tail
         friend bool operator==(const Start&, const Start&) = default;
@@ -175,6 +191,7 @@ struct Profile {
     Printer printer{};
     Firmware firmware{};
     std::vector<Fault> faults{}; // a file's faults are added to these
+    Dos dos{};
     Start start{};
 
     friend bool operator==(const Profile&, const Profile&) = default;

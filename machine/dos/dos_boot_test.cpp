@@ -1,0 +1,90 @@
+#include "machine/dos/dos_boot.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/core/signals.h"
+#include "machine/dos/dos.h"
+#include "machine/dos/dos_testing.h"
+#include "testkit/session.h"
+
+namespace machine::dos {
+namespace {
+
+using namespace machine::dos::testing;
+
+TEST(DosBoot, TheStartCommandIsTheProgramOnDriveAWithItsTail)
+{
+    const ProgramInfo info = program("HURVEL", nullptr);
+    EXPECT_EQ(start_command(Profile{}, info, ""), "A:\\HURVEL.EXE");
+    EXPECT_EQ(start_command(Profile{}, info, "2 05"), "A:\\HURVEL.EXE 2 05");
+    Profile p;
+    p.start.command = "A:\\OTHER.COM 3";
+    EXPECT_EQ(start_command(p, info, "2"), "A:\\OTHER.COM 3");
+}
+
+TEST(DosBoot, ARestartBootsIntoTheStartCommandAgain)
+{
+    int entries = 0;
+    const ProgramRegistry programs = registry({program("P", [&](Machine& m, Registers&) {
+        if (++entries == 1) jump_to({0xFFFF, 0x0000});
+        dos(m, [](Registers& r) { r.ah = 0x08; });
+        end_program(m, 9);
+    })});
+    testkit::Session s(Profile{}, programs, "P");
+    EXPECT_EQ(s.run_until_idle(), RunStop::Idle) << s.fault();
+    EXPECT_EQ(entries, 2);
+    s.press('y' | 0x1500);
+    s.run_until_idle();
+    ASSERT_TRUE(s.ended());
+    EXPECT_EQ(s.exit_code(), 9) << "the start command's exit code ends the run";
+}
+
+TEST(DosBoot, AStartCommandThatFindsNoProgramSaysSoAndEndsTheRun)
+{
+    struct Case {
+        const char* command;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"A:\\GONE.EXE", "Bad command or file name"},
+        {"NOTHING 2", "Bad command or file name"},
+        {"A:\\TEXT.DAT", "Bad command or file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ProgramRegistry programs = registry({program("P", [](Machine&, Registers&) {})});
+        Profile p;
+        p.start.command = c.command;
+        testkit::Session s(p, programs, "P");
+        s.run_until_idle();
+        ASSERT_TRUE(s.ended()) << s.fault();
+        EXPECT_EQ(s.exit_code(), Dos::kCommandFailed);
+        EXPECT_TRUE(s.screen().contains(c.message)) << s.screen().text();
+    }
+}
+
+TEST(DosBoot, ARenamedProgramFileIsNoLongerFoundAfterARestart)
+{
+    int entries = 0;
+    const ProgramRegistry programs = registry({program("P", [&](Machine& m, Registers& entry) {
+        ++entries;
+        const auto seg = static_cast<std::uint16_t>(entry.ds + kScratch);
+        put_text(m, seg, 0, "A:\\P.EXE");
+        put_text(m, seg, 0x40, "A:\\Q.EXE");
+        dos(m, [&](Registers& r) {
+            r.ah = 0x56;
+            r.ds = r.es = seg;
+            r.dx = 0;
+            r.di = 0x40;
+        });
+        jump_to({0xFFFF, 0x0000});
+    })});
+    testkit::Session s(Profile{}, programs, "P");
+    s.run_until_idle();
+    ASSERT_TRUE(s.ended()) << s.fault();
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(s.exit_code(), Dos::kCommandFailed);
+}
+
+} // namespace
+} // namespace machine::dos
