@@ -82,9 +82,8 @@ std::string file_on_a(const std::string& command)
         if (std::toupper(static_cast<unsigned char>(program[0])) != 'A') return {};
         program.erase(0, 2);
     }
-    if (program.find('.', program.find_last_of('\\') == std::string::npos ? 0 : program.find_last_of('\\')) ==
-        std::string::npos)
-        return {};
+    const auto name = program.find_last_of('\\');
+    if (program.find('.', name == std::string::npos ? 0 : name) == std::string::npos) return {};
     return program.front() == '\\' ? program : "\\" + program;
 }
 

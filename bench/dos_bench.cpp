@@ -16,7 +16,12 @@ using namespace machine;
 ProgramRegistry one_program()
 {
     ProgramRegistry r;
-    ProgramInfo p{"HURVEL", "boots and ends", nullptr, [](Machine&, Registers&) {}};
+    ProgramInfo p{"HURVEL", "boots and ends", nullptr, [](Machine& m, Registers&) {
+        // The entry is reached: the program ends as at once.
+        Registers r;
+        r.ax = 0x4C00;
+        m.interrupt(0x21, r);
+    }};
     p.image_paragraphs = 0x0F5A;
     r.add(p);
     return r;
@@ -35,6 +40,7 @@ void BM_BootToTheProgramsEntry(benchmark::State& state)
         const int code = firmware_boot(programs, "A:\\HURVEL.EXE")(m);
         benchmark::DoNotOptimize(code);
         virtual_time = m.clock().now();
+        if (code != 0) state.SkipWithError("the program did not start");
     }
     state.counters["virtual_ms"] = static_cast<double>(virtual_time) / kMillisecond;
 }

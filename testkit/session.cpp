@@ -24,11 +24,13 @@ Session::Session(const machine::Profile& profile, machine::ProgramRegistry progr
 {
     const machine::ProgramInfo* info = programs_->find(program);
     if (!info) throw std::invalid_argument("no program " + std::string(program) + " in the session's registry");
-    if (profile.floppy[0].image.empty() && machine_->floppy(0).installed())
-        machine_->floppy(0).insert(machine::dos::floppy_medium(machine::dos::make_diagnostics_floppy(*programs_, *info)),
-                                   profile.floppy[0].write_protected);
-    runner_ = std::make_unique<machine::Runner>(
-        *machine_, machine::firmware_boot(*programs_, machine::dos::start_command(profile, *info, tail), std::move(setup)));
+    if (profile.floppy[0].image.empty() && machine_->floppy(0).installed()) {
+        const auto floppy = machine::dos::make_diagnostics_floppy(*programs_, *info);
+        machine_->floppy(0).insert(machine::dos::floppy_medium(floppy), profile.floppy[0].write_protected);
+    }
+    const std::string command = machine::dos::start_command(profile, *info, tail);
+    runner_ =
+        std::make_unique<machine::Runner>(*machine_, machine::firmware_boot(*programs_, command, std::move(setup)));
     runner_->set_reset_handler(machine::firmware_reset());
 }
 

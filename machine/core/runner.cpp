@@ -126,9 +126,11 @@ int Runner::run_program()
     for (;;) {
         try {
             if (resume_at) {
-                Registers regs;
-                Trampoline(machine_, Trampoline::kAnyOwner, 0, 0).run(*resume_at, regs);
+                // Taken before it runs: a reset or restart inside the resumed code must not resume here again.
+                const CodeAddress at = *resume_at;
                 resume_at.reset();
+                Registers regs;
+                Trampoline(machine_, Trampoline::kAnyOwner, 0, 0).run(at, regs);
                 return 0;
             }
             return boot_(machine_);

@@ -141,6 +141,26 @@ TEST(Runner, CpuResetContinuesWhereTheResetHandlerSays)
     EXPECT_EQ(resumed, 1);
 }
 
+TEST(Runner, ARestartInsideResumedCodeBootsAfresh)
+{
+    Machine m{Profile{}};
+    const CodeAddress resume{0x1000, 0x0040};
+    int boots = 0, resumed = 0;
+    m.code().map(resume, "resume", [&](Registers&) {
+        ++resumed;
+        throw Restart{};
+    }, 1);
+    Runner r(m, [&](Machine&) -> int {
+        if (++boots == 1) throw CpuReset{};
+        return 9;
+    });
+    r.set_reset_handler([&](Machine&) { return std::optional<CodeAddress>(resume); });
+    EXPECT_EQ(r.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(boots, 2);
+    EXPECT_EQ(r.exit_code(), 9);
+}
+
 TEST(Runner, MachineFaultEndsTheRunWithItsMessage)
 {
     Machine m{Profile{}};

@@ -23,7 +23,8 @@ std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 void put_program(FatVolume& volume, const ProgramInfo& info)
 {
     const std::string file = info.file();
-    const std::vector<std::uint8_t> bytes = make_program_file(form_for_file_name(file), info.name, info.image_paragraphs);
+    const std::vector<std::uint8_t> bytes =
+        make_program_file(form_for_file_name(file), info.name, info.image_paragraphs);
     auto f = volume.create(file);
     if (!f) throw std::logic_error("cannot put " + file + " on the diagnostics floppy: " + describe(f.error));
     const auto written = f->write(bytes);
@@ -48,7 +49,7 @@ std::vector<std::uint8_t> make_diagnostics_floppy(const ProgramRegistry& program
     put_program(*mounted.volume, program);
     for (const std::string& name : program.floppy_programs) {
         const ProgramInfo* other = programs.find(name);
-        if (!other) throw std::logic_error(program.name + " lists " + name + " for its floppy, which is not registered");
+        if (!other) throw std::logic_error(program.name + " lists " + name + " for its floppy: no such program");
         put_program(*mounted.volume, *other);
     }
     mounted.volume.reset();

@@ -1,7 +1,8 @@
 #include "machine/dos/dos.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <stdexcept>
 
 #include "machine/bios/data_area.h"
 #include "machine/core/machine.h"
@@ -112,7 +113,9 @@ void Dos::install_vectors()
 {
     Machine& m = machine_;
     DosKernel& k = *kernel_;
-    const auto install = [&](std::uint8_t n, std::string name, NativeFn fn) { m.set_vector(n, k.place_code(std::move(name), std::move(fn))); };
+    const auto install = [&](std::uint8_t n, std::string name, NativeFn fn) {
+        m.set_vector(n, k.place_code(std::move(name), std::move(fn)));
+    };
     install(0x20, "INT 20H end of program", [this](Registers&) { kernel_->end_program(0, exit_type::normal); });
     install(0x21, "INT 21H DOS services", [this](Registers& r) { int21(r); });
     install(0x22, "INT 22H DOS terminate address", [](Registers&) {
@@ -120,7 +123,8 @@ void Dos::install_vectors()
     });
     // DOS's own Ctrl+C handler ends the program; its critical-error handler fails the call.
     install(0x23, "INT 23H DOS Ctrl+C", [](Registers& r) { r.set_cf(true); });
-    install(0x24, "INT 24H DOS critical error", [](Registers& r) { r.al = static_cast<std::uint8_t>(CriticalAnswer::fail); });
+    install(0x24, "INT 24H DOS critical error",
+            [](Registers& r) { r.al = static_cast<std::uint8_t>(CriticalAnswer::fail); });
     install(0x25, "INT 25H absolute disk read", [this](Registers& r) { absolute_disk(r, false); });
     install(0x26, "INT 26H absolute disk write", [this](Registers& r) { absolute_disk(r, true); });
     install(0x27, "INT 27H keep resident", [this](Registers& r) { processes_->keep_bytes_resident(r.dx); });
@@ -133,6 +137,11 @@ void Dos::install_vectors()
 void Dos::int21(Registers& r)
 {
     DosKernel::Call call(*kernel_);
+    // A critical-error handler interrupts a call that holds the file system: it may only use the console, the
+    // version and the extended error, as DOS allows.
+    const bool allowed = (r.ah >= 0x01 && r.ah <= 0x0C) || r.ah == 0x30 || r.ah == 0x59;
+    if (kernel_->vars().byte(kernel::kInCriticalError) && !allowed && r.ah != 0x00 && r.ah != 0x4C && r.ah != 0x31)
+        return kernel_->fail(r, error::access_denied);
     dispatch(r);
     call.finish();
 }
@@ -369,7 +378,8 @@ void Dos::parse_name(Registers& r)
     // Leading separators go when AL bit 0 says so, blanks always.
     while (true) {
         const char c = static_cast<char>(m.read8(r.ds, at));
-        if (c == ' ' || c == '\t' || ((r.al & 1) && (c == ':' || c == '.' || c == ';' || c == ',' || c == '=' || c == '+'))) {
+        const bool separator = c == ':' || c == '.' || c == ';' || c == ',' || c == '=' || c == '+';
+        if (c == ' ' || c == '\t' || ((r.al & 1) && separator)) {
             ++at;
             continue;
         }
@@ -429,6 +439,8 @@ void Dos::absolute_disk(Registers& r, bool write)
     }
     call.finish();
 }
+
+bool Dos::ends_start_command(CodeAddress at) const { return processes_->first_exec_return() == at; }
 
 // --- the command interpreter -------------------------------------------------------------------------------------
 

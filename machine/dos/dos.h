@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/core/code_address.h"
 #include "machine/core/registers.h"
 #include "machine/dos/block_device.h"
 
@@ -56,6 +57,8 @@ public:
     int run_command(std::string_view command);
 
     DosKernel& kernel() { return *kernel_; }
+    // Whether a jump to `at` is the end of the command interpreter's own program: the return point of its EXEC.
+    bool ends_start_command(CodeAddress at) const;
 
 private:
     void install_vectors();

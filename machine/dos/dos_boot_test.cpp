@@ -39,6 +39,37 @@ TEST(DosBoot, ARestartBootsIntoTheStartCommandAgain)
     EXPECT_EQ(s.exit_code(), 9) << "the start command's exit code ends the run";
 }
 
+TEST(DosBoot, AResetTheShutdownCodeResumesKeepsDosAndThePrograms)
+{
+    // The protected-mode tests' way back: shutdown code 05h, the resume pointer at 40:67h, a reset pulse.
+    bool resumed = false;
+    std::uint8_t version = 0;
+    std::string path_after;
+    const ProgramRegistry programs = registry({program("P", [&](Machine& m, Registers& entry) {
+        const std::uint16_t psp = entry.ds;
+        const CodeAddress back = own_code(m, entry, 0x0500, [&, psp](Registers&) {
+            resumed = true;
+            version = dos(m, [](Registers& r) { r.ah = 0x30; }).al;
+            path_after = own_path(m, psp);
+            end_program(m, 6);
+        });
+        m.write16(0x40, 0x67, back.offset);
+        m.write16(0x40, 0x69, back.segment);
+        m.out8(0x70, 0x0F);
+        m.out8(0x71, 0x05);
+        m.out8(0x64, 0xFE);
+        ADD_FAILURE() << "the reset pulse came back";
+    })});
+    testkit::Session s(Profile{}, programs, "P");
+    s.run_until_idle();
+    ASSERT_TRUE(s.ended()) << s.fault();
+    EXPECT_EQ(s.fault(), "");
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(version, 5);
+    EXPECT_EQ(path_after, "A:\\P.EXE");
+    EXPECT_EQ(s.exit_code(), 6) << "the start command's end ends the run, as without the reset";
+}
+
 TEST(DosBoot, AStartCommandThatFindsNoProgramSaysSoAndEndsTheRun)
 {
     struct Case {

@@ -41,7 +41,8 @@ void DosConsole::put(std::uint8_t c)
     if (c != kTab) return kernel_.put_char(c);
     Machine& m = kernel_.machine();
     const std::uint8_t page = m.read8(bda::kSegment, bda::kActivePage);
-    const std::uint8_t column = m.read8(bda::kSegment, static_cast<std::uint16_t>(bda::kCursorPositions + 2 * (page & 7)));
+    const auto cursor = static_cast<std::uint16_t>(bda::kCursorPositions + 2 * (page & 7));
+    const std::uint8_t column = m.read8(bda::kSegment, cursor);
     for (int n = 8 - column % 8; n > 0; --n) kernel_.put_char(' ');
 }
 

@@ -16,7 +16,7 @@ constexpr std::uint16_t kDirectoryBuffer = 64;
 template <class Op>
 void DirectoryCalls::on_path(Registers& r, Op op)
 {
-    const std::string path = read_asciiz(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
     const LocatedPath at = kernel_.drives().locate(path, kernel_.current_drive());
     if (!at.volume) return kernel_.fail(r, at.error);
     const FatError e = op(*at.volume, at.path);
@@ -41,7 +41,7 @@ void DirectoryCalls::change_directory(Registers& r)
 
 void DirectoryCalls::remove(Registers& r)
 {
-    const std::string path = read_asciiz(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
     if (device_named(path)) return kernel_.fail(r, error::access_denied);
     on_path(r, [](FatVolume& v, const std::string& p) { return v.remove(p); });
 }
@@ -64,8 +64,8 @@ void DirectoryCalls::attributes(Registers& r)
 void DirectoryCalls::rename(Registers& r)
 {
     Machine& m = kernel_.machine();
-    const std::string from = read_asciiz(m, r.ds, r.dx);
-    const std::string to = read_asciiz(m, r.es, r.di);
+    const std::string from = read_path(m, r.ds, r.dx);
+    const std::string to = read_path(m, r.es, r.di);
     DosDrives& drives = kernel_.drives();
     const auto to_drive = split_drive(to, kernel_.current_drive());
     const LocatedPath at = drives.locate(from, kernel_.current_drive());
@@ -109,7 +109,8 @@ void DirectoryCalls::store_found(const FindState& state, std::uint8_t drive, con
     const CodeAddress dta = kernel_.dta();
     RecordView d = kernel_.machine().view(dta.segment, dta.offset);
     d.set_byte(find_area::kDrive, static_cast<std::uint8_t>('A' + drive));
-    for (std::uint16_t i = 0; i < 11; ++i) d.set_byte(find_area::kPattern + i, static_cast<std::uint8_t>(state.pattern[i]));
+    for (std::uint16_t i = 0; i < 11; ++i)
+        d.set_byte(find_area::kPattern + i, static_cast<std::uint8_t>(state.pattern[i]));
     d.set_byte(find_area::kAttributes, state.attributes);
     d.set_word(find_area::kNextIndex, state.next_index);
     d.set_word(find_area::kCluster, state.directory_cluster);
@@ -124,7 +125,7 @@ void DirectoryCalls::store_found(const FindState& state, std::uint8_t drive, con
 
 void DirectoryCalls::find_first(Registers& r)
 {
-    const std::string path = read_asciiz(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
     const LocatedPath at = kernel_.drives().locate(path, kernel_.current_drive());
     if (!at.volume) return kernel_.fail(r, at.error);
     FindState state;

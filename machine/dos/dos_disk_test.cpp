@@ -178,6 +178,26 @@ TEST(DosCriticalError, AbortEndsTheProgramThatMadeTheCall)
     EXPECT_EQ(exit_word, 0x0200) << "ended by a critical error";
 }
 
+TEST(DosCriticalError, TheHandlerMayUseTheConsoleButNotTheFiles)
+{
+    Registers inside, version;
+    const ProgramRegistry programs = registry({program("P", [&](Machine& m, Registers& entry) {
+        set_vector(m, 0x24, own_code(m, entry, 0x0300, [&](Registers& r) {
+            inside = open_file(m, entry.ds, "A:\\P.EXE", 0x3D);
+            version = dos(m, [](Registers& v) { v.ah = 0x30; });
+            r.al = 3;
+        }));
+        open_file(m, entry.ds, "B:\\ANY.DAT", 0x3D);
+    })});
+    testkit::Session s(Profile{}, programs, "P");
+    s.machine().floppy(1).eject();
+    s.run_until_idle();
+    ASSERT_TRUE(s.ended()) << s.fault();
+    EXPECT_TRUE(inside.cf());
+    EXPECT_EQ(inside.ax, 0x05);
+    EXPECT_EQ(version.al, 5);
+}
+
 TEST(DosCriticalError, WhatEachDriveProblemTellsTheHandler)
 {
     struct Case {

@@ -60,7 +60,7 @@ std::optional<CharDevice> device_named(std::string_view path)
     return std::nullopt;
 }
 
-std::string read_asciiz(Machine& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max)
+std::string read_path(Machine& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max)
 {
     std::string out;
     for (std::size_t i = 0; i < max; ++i) {
@@ -68,6 +68,7 @@ std::string read_asciiz(Machine& machine, std::uint16_t segment, std::uint16_t o
         if (c == 0) break;
         out.push_back(static_cast<char>(c));
     }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
@@ -168,7 +169,7 @@ void FileTable::give_handle(Registers& r, OpenFile file)
 
 void FileTable::open_path(Registers& r, std::uint8_t mode, bool create, std::uint8_t attributes, CreateMode how)
 {
-    const std::string path = read_asciiz(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
     if (const auto device = device_named(path)) return give_handle(r, OpenFile{.device = device, .mode = mode});
     const LocatedPath at = kernel_.drives().locate(path, kernel_.current_drive());
     if (!at.volume) return kernel_.fail(r, at.error);

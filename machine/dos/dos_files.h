@@ -34,8 +34,9 @@ enum class CharDevice : std::uint8_t { console, aux, printer, nul };
 // The device a file name names ("PRN", "A:\DIR\CON.TXT"), if any.
 std::optional<CharDevice> device_named(std::string_view path);
 
-// An ASCIIZ text in simulated memory, at most `max` characters.
-std::string read_asciiz(Machine& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max = 128);
+// A path as a program passes it: ASCIIZ in simulated memory, at most `max` characters, the blanks at its end
+// dropped as DOS drops them (the suite's loaders pad a name to its table's width).
+std::string read_path(Machine& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max = 128);
 
 class FileTable {
 public:

@@ -86,7 +86,8 @@ DosKernel::Call::~Call()
 {
     kernel_.call_ = outer_;
     RecordView v = kernel_.vars();
-    if (const std::uint8_t depth = v.byte(kernel::kInDos)) v.set_byte(kernel::kInDos, static_cast<std::uint8_t>(depth - 1));
+    if (const std::uint8_t depth = v.byte(kernel::kInDos))
+        v.set_byte(kernel::kInDos, static_cast<std::uint8_t>(depth - 1));
 }
 
 void DosKernel::Call::finish()

@@ -163,7 +163,8 @@ ArenaResult MemoryArena::resize(std::uint16_t segment, std::uint16_t paragraphs)
             last = n;
         }
         if (reach < paragraphs) {
-            return {.error = error::insufficient_memory, .largest = static_cast<std::uint16_t>(std::min(reach, 0xFFFFu))};
+            const auto largest = static_cast<std::uint16_t>(std::min(reach, 0xFFFFu));
+            return {.error = error::insufficient_memory, .largest = largest};
         }
         RecordView m = mcb(segment);
         m.set_word(mcb::kSize, static_cast<std::uint16_t>(reach));

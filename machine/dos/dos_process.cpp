@@ -154,7 +154,8 @@ void ProcessControl::build_psp(std::uint16_t psp, std::uint16_t parent, std::uin
     const std::size_t length = request.tail.empty() ? 0 : std::min<std::size_t>(request.tail[0], 126);
     p.set_byte(psp::kCommandTail, static_cast<std::uint8_t>(length));
     for (std::size_t i = 0; i < length; ++i)
-        p.set_byte(static_cast<std::uint32_t>(psp::kCommandTail + 1 + i), i + 1 < request.tail.size() ? request.tail[i + 1] : ' ');
+        p.set_byte(static_cast<std::uint32_t>(psp::kCommandTail + 1 + i),
+                   i + 1 < request.tail.size() ? request.tail[i + 1] : ' ');
     p.set_byte(static_cast<std::uint32_t>(psp::kCommandTail + 1 + length), 0x0D);
 }
 
@@ -358,7 +359,7 @@ void ProcessControl::exec(Registers& r)
     if (r.al != 0x00) return kernel_.fail(r, error::invalid_function);
     Machine& m = kernel_.machine();
     ExecRequest request;
-    request.path = read_asciiz(m, r.ds, r.dx);
+    request.path = read_path(m, r.ds, r.dx);
     const RecordView block = m.view(r.es, r.bx);
     request.environment = block.word(exec_block::kEnvironment);
     const auto bytes_at = [&](std::uint16_t field, std::size_t count) {
@@ -402,7 +403,8 @@ void ProcessControl::loaded(std::uint16_t segment, std::uint16_t offset, std::ui
 
 void ProcessControl::run_image(const ProgramInfo& info, std::uint32_t entry, CodeOwner owner, Registers& regs)
 {
-    if (depth_ >= kMaxDepth) throw MachineFault("programs started inside each other " + std::to_string(kMaxDepth) + " deep");
+    if (depth_ >= kMaxDepth)
+        throw MachineFault("programs started inside each other " + std::to_string(kMaxDepth) + " deep");
     Machine& m = kernel_.machine();
     // An image runs as the process of the PSP 100h bytes below it, as a COM program does.
     const bool has_psp = entry >= psp::kSize && (entry - psp::kSize) % 16 == 0 &&
@@ -493,6 +495,9 @@ void ProcessControl::end_program(std::uint8_t code, std::uint8_t how)
 {
     const std::uint16_t psp = kernel_.current_psp();
     if (psp == root_ || psp == 0) throw MachineFault("a program ended the command interpreter's process");
+    // The call the handler interrupted still holds the program's files and memory.
+    if (kernel_.vars().byte(kernel::kInCriticalError))
+        throw MachineFault("a program ended inside its critical-error handler (INT 24H), which DOS does not allow");
     const RecordView p = kernel_.machine().view(psp, 0);
     const CodeAddress target{p.word(psp::kTerminate + 2), p.word(psp::kTerminate)};
     kernel_.vars().set_word(kernel::kExitCode, static_cast<std::uint16_t>(how << 8 | code));

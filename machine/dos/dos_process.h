@@ -36,7 +36,6 @@ namespace machine::dos {
 
 class DosKernel;
 class FileTable;
-struct ProgramHeader;
 
 // What EXEC is asked to run.
 struct ExecRequest {
@@ -57,6 +56,8 @@ public:
     // environment ("COMSPEC=A:\COMMAND.COM", "PATH=A:\"), its PSP with the standard handles, current.
     void load();
     std::uint16_t root() const { return root_; }
+    // Where the command interpreter's program returns when it ends.
+    CodeAddress first_exec_return() const { return exec_returns_.empty() ? CodeAddress{} : exec_returns_.front(); }
 
     // Runs a program to its end: 0, or the DOS error that kept it from starting.
     std::uint16_t run(const ExecRequest& request);

@@ -87,6 +87,7 @@ TEST(DosExec, PresentMissingAndForeignFiles)
     const Case cases[] = {
         {"A:\\CHILD.EXE", false, 0},
         {"CHILD.EXE", false, 0},             // the current drive and directory
+        {"A:\\CHILD.EXE  ", false, 0},        // blank-padded to a table's width
         {"A:\\NOPE.EXE", true, 0x02},        // file not found
         {"A:\\NODIR\\CHILD.EXE", true, 0x03}, // path not found
         {"A:\\TEXT.DAT", true, 0x0B},        // a file without the program header
@@ -147,7 +148,10 @@ TEST(DosExec, ThePspAsTheProgramSeesIt)
     s.run_until_idle();
     ASSERT_TRUE(s.ended()) << s.fault();
     ASSERT_EQ(psp_bytes.size(), 0x100u);
-    const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(psp_bytes[at] | psp_bytes[at + 1] << 8); };
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(psp_bytes[at] | psp_bytes[at + 1] << 8);
+    };
+    const auto fcb = [&](std::size_t at) { return std::string(psp_bytes.begin() + at, psp_bytes.begin() + at + 12); };
     EXPECT_EQ(psp_bytes[0], 0xCD);
     EXPECT_EQ(psp_bytes[1], 0x20);
     EXPECT_EQ(word(psp::kMemoryTop), psp + block_size);
@@ -161,8 +165,8 @@ TEST(DosExec, ThePspAsTheProgramSeesIt)
     EXPECT_EQ(psp_bytes[0x50], 0xCD);
     EXPECT_EQ(psp_bytes[0x51], 0x21);
     EXPECT_EQ(psp_bytes[0x52], 0xCB);
-    EXPECT_EQ(std::string(psp_bytes.begin() + psp::kFcb1, psp_bytes.begin() + psp::kFcb1 + 12), "\x02" "FILE    TXT");
-    EXPECT_EQ(std::string(psp_bytes.begin() + psp::kFcb2, psp_bytes.begin() + psp::kFcb2 + 12), std::string("\0????????C  ", 12));
+    EXPECT_EQ(fcb(psp::kFcb1), "\x02" "FILE    TXT");
+    EXPECT_EQ(fcb(psp::kFcb2), std::string("\0????????C  ", 12));
     const std::string tail(psp_bytes.begin() + 0x81, psp_bytes.begin() + 0x81 + psp_bytes[0x80]);
     EXPECT_EQ(tail, " B:FILE.TXT *.C");
     EXPECT_EQ(psp_bytes[0x81 + psp_bytes[0x80]], 0x0D);

@@ -22,8 +22,10 @@ std::string command_tail(Machine& machine, std::uint16_t psp)
 CodeOwner program_owner(Machine& machine, const Registers& entry)
 {
     // An executable is entered at its load segment's offset 0, an image at PSP:0100h.
-    for (const std::uint16_t offset : {std::uint16_t{0x0000}, psp::kSize})
-        if (const NativeCode::Entry* e = machine.code().find({entry.cs, offset}); e && e->owner != kFirmware) return e->owner;
+    for (const std::uint16_t offset : {std::uint16_t{0x0000}, psp::kSize}) {
+        const NativeCode::Entry* e = machine.code().find({entry.cs, offset});
+        if (e && e->owner != kFirmware) return e->owner;
+    }
     throw MachineFault("no program code at " + CodeAddress{entry.cs, 0}.text() + " to take the owner from");
 }
 
