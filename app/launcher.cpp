@@ -12,6 +12,7 @@
 #include "console/script_runner.h"
 #include "console/terminal.h"
 #include "machine/bios/boot.h"
+#include "machine/dos/hard_disk_drives.h"
 #include "machine/core/machine.h"
 #include "machine/core/runner.h"
 #include "machine/disk/disk_image.h"
@@ -215,7 +216,7 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
     machine::Machine& m = *built;
-    machine::Runner runner(m, machine::firmware_boot(programs, command));
+    machine::Runner runner(m, machine::firmware_boot(programs, command, machine::dos::hard_disk_drives(m)));
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
     if (headless) {

@@ -5,12 +5,16 @@ set -u
 check=$1
 work=$(mktemp -d)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-tmux_() { tmux -u -S "$work/tmux.sock" -f /dev/null "$@"; }
+# Each start gets a server of its own: a new session on the socket of a server still shutting down fails with
+# "server exited unexpectedly".
+run=0
+tmux_() { tmux -u -S "$work/tmux$run.sock" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 fail=0
 
 start() { # a fresh pane of 100 x 30 running the check program; the shell reports its exit code after it
   tmux_ kill-server 2>/dev/null
+  run=$((run + 1))
   tmux_ new-session -d -x 100 -y 30 "$check CHECK --work '$work/w'; echo \"exit=\$?\"; sleep 60"
 }
 pane() { tmux_ capture-pane -p; }
