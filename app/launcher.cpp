@@ -27,12 +27,12 @@ namespace {
 constexpr const char* kVersion = "pcdiag 0.1.0";
 
 // "A=disk.img" -> drive letter and path.
-bool parse_drive(const std::string& spec, char& letter, std::filesystem::path& path)
+bool parse_drive(const std::string& drive_spec, char& letter, std::filesystem::path& path)
 {
-    if (spec.size() < 3 || spec[1] != '=') return false;
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+    if (drive_spec.size() < 3 || drive_spec[1] != '=') return false;
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive_spec[0])));
     if (letter < 'A' || letter > 'D') return false;
-    path = spec.substr(2);
+    path = drive_spec.substr(2);
     return true;
 }
 
@@ -148,11 +148,11 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
     if (!work.empty()) o.work_dir = work;
     if (!script.empty()) o.script = script;
     if (!printer.empty()) o.printer = printer;
-    for (const auto& spec : drives) {
+    for (const auto& drive_spec : drives) {
         char letter = 0;
         std::filesystem::path path;
-        if (!parse_drive(spec, letter, path)) {
-            err << "pcdiag: --drive " << spec << ": expected X=FILE with X one of A, B, C, D\n";
+        if (!parse_drive(drive_spec, letter, path)) {
+            err << "pcdiag: --drive " << drive_spec << ": expected X=FILE with X one of A, B, C, D\n";
             return {std::nullopt, kExitUsage};
         }
         o.drives[letter] = path;

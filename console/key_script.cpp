@@ -121,29 +121,29 @@ std::uint16_t raw_key_word(std::string_view hex)
 }
 
 // A key as `now:` and the plain key tokens name it.
-std::vector<std::uint16_t> keys_of(std::string_view spec)
+std::vector<std::uint16_t> keys_of(std::string_view token)
 {
-    if (!spec.empty() && spec.front() == '"') return keys_typing(unquote(spec));
-    if (starts_with_nocase(spec, "key:")) return {raw_key_word(spec.substr(4))};
-    if (spec.size() == 1 && machine::keys::key_word_for_char(spec[0]) && spec[0] != ' ')
-        return {*machine::keys::key_word_for_char(spec[0])};
-    if (const auto w = key_word_named(spec)) return {*w};
-    if (spec.empty()) throw Fail{"a key is missing"};
-    throw Fail{"unknown key '" + std::string(spec) + "'"};
+    if (!token.empty() && token.front() == '"') return keys_typing(unquote(token));
+    if (starts_with_nocase(token, "key:")) return {raw_key_word(token.substr(4))};
+    if (token.size() == 1 && machine::keys::key_word_for_char(token[0]) && token[0] != ' ')
+        return {*machine::keys::key_word_for_char(token[0])};
+    if (const auto w = key_word_named(token)) return {*w};
+    if (token.empty()) throw Fail{"a key is missing"};
+    throw Fail{"unknown key '" + std::string(token) + "'"};
 }
 
-machine::Nanos duration_of(std::string_view spec)
+machine::Nanos duration_of(std::string_view token)
 {
     const Fail bad{"expected a whole number and a unit: ms, s, m or h"};
     std::size_t digits = 0;
     machine::Nanos n = 0;
-    while (digits < spec.size() && std::isdigit(static_cast<unsigned char>(spec[digits]))) {
-        n = n * 10 + static_cast<machine::Nanos>(spec[digits] - '0');
+    while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits]))) {
+        n = n * 10 + static_cast<machine::Nanos>(token[digits] - '0');
         if (n > kLongestWait) throw Fail{"longer than 10000 hours"};
         ++digits;
     }
     if (digits == 0) throw bad;
-    const std::string_view unit = spec.substr(digits);
+    const std::string_view unit = token.substr(digits);
     machine::Nanos scale = 0;
     if (equals_nocase(unit, "ms")) scale = machine::kMillisecond;
     else if (equals_nocase(unit, "s")) scale = machine::kSecond;

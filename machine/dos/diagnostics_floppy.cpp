@@ -37,11 +37,11 @@ void put_program(FatVolume& volume, const ProgramInfo& info)
 
 std::vector<std::uint8_t> make_diagnostics_floppy(const ProgramRegistry& programs, const ProgramInfo& program)
 {
-    FormatSpec spec = diagnostics_floppy();
-    spec.label = "DIAGNOSTICS";
-    spec.serial = kSerial;
-    MemoryBlockDevice device(spec.total_sectors);
-    if (const std::string e = format(device, spec); !e.empty()) throw std::logic_error("diagnostics floppy: " + e);
+    FormatSpec format_spec = diagnostics_floppy();
+    format_spec.label = "DIAGNOSTICS";
+    format_spec.serial = kSerial;
+    MemoryBlockDevice device(format_spec.total_sectors);
+    if (const std::string e = format(device, format_spec); !e.empty()) throw std::logic_error("diagnostics floppy: " + e);
     auto mounted = FatVolume::mount(device);
     if (!mounted.volume) throw std::logic_error("diagnostics floppy: " + mounted.error);
     const DateTime t = Profile{}.clock.start;

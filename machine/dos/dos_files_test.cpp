@@ -60,7 +60,7 @@ TEST(DosFiles, AFileWrittenThroughDosIsReadByMtoolsAndOutlivesAPowerCycle)
 TEST(DosFiles, FillingTheDiskLeavesTheFloppyLogSectorsAlone)
 {
     // The log sectors hold what the floppy log wrote there by INT 13H; a disk filled through DOS keeps it.
-    const FormatSpec spec = diagnostics_floppy();
+    const FormatSpec format_spec = diagnostics_floppy();
     std::uint32_t written = 0;
     std::uint16_t last_error = 0;
     const ProgramRegistry programs = registry({program("FILL", [&](Machine& m, Registers& entry) {
@@ -88,14 +88,14 @@ TEST(DosFiles, FillingTheDiskLeavesTheFloppyLogSectorsAlone)
     testkit::Session s(Profile{}, programs, "FILL");
     // What the floppy log left in its sectors, before the run.
     std::vector<std::uint8_t> before = s.floppy_bytes(0);
-    for (const std::uint32_t lba : spec.bad_sectors) std::fill_n(before.begin() + lba * 512, 512, 0x4C);
+    for (const std::uint32_t lba : format_spec.bad_sectors) std::fill_n(before.begin() + lba * 512, 512, 0x4C);
     s.machine().floppy(0).insert(floppy_medium(before));
     s.run_until_idle();
     ASSERT_TRUE(s.ended()) << s.fault();
     EXPECT_EQ(last_error, 1);
     EXPECT_GT(written, 1'400'000u);
     const std::vector<std::uint8_t> after = s.floppy_bytes(0);
-    for (const std::uint32_t lba : spec.bad_sectors)
+    for (const std::uint32_t lba : format_spec.bad_sectors)
         EXPECT_TRUE(std::all_of(after.begin() + lba * 512, after.begin() + lba * 512 + 512,
                                 [](std::uint8_t b) { return b == 0x4C; }))
             << "log sector " << lba;

@@ -18,19 +18,19 @@ FormatSpec floppy_spec(std::uint32_t total, std::uint8_t cluster, std::uint16_t 
             .sectors_per_track = track, .heads = 2};
 }
 
-std::uint32_t clusters_for(const FormatSpec& spec, std::uint32_t sectors_per_fat)
+std::uint32_t clusters_for(const FormatSpec& format_spec, std::uint32_t sectors_per_fat)
 {
-    const std::uint32_t system = spec.reserved_sectors + spec.fat_count * sectors_per_fat +
-                                 (spec.root_entries * 32u + 511) / 512;
-    return system >= spec.total_sectors ? 0 : (spec.total_sectors - system) / spec.sectors_per_cluster;
+    const std::uint32_t system = format_spec.reserved_sectors + format_spec.fat_count * sectors_per_fat +
+                                 (format_spec.root_entries * 32u + 511) / 512;
+    return system >= format_spec.total_sectors ? 0 : (format_spec.total_sectors - system) / format_spec.sectors_per_cluster;
 }
 
 // The smallest FAT that holds an entry for every cluster it leaves room for.
-std::uint32_t sectors_per_fat(const FormatSpec& spec)
+std::uint32_t sectors_per_fat(const FormatSpec& format_spec)
 {
     std::uint32_t sectors = 1;
     while (true) {
-        const std::uint32_t clusters = clusters_for(spec, sectors);
+        const std::uint32_t clusters = clusters_for(format_spec, sectors);
         const std::uint32_t entries = clusters + 2;
         const std::uint32_t bytes = clusters <= 4084 ? (entries * 3 + 1) / 2 : entries * 2;
         const std::uint32_t needed = (bytes + 511) / 512;
@@ -39,28 +39,28 @@ std::uint32_t sectors_per_fat(const FormatSpec& spec)
     }
 }
 
-BiosParameterBlock bpb_of(const FormatSpec& spec, const ShortName& label)
+BiosParameterBlock bpb_of(const FormatSpec& format_spec, const ShortName& label)
 {
     BiosParameterBlock bpb;
-    bpb.sectors_per_cluster = spec.sectors_per_cluster;
-    bpb.reserved_sectors = spec.reserved_sectors;
-    bpb.fat_count = spec.fat_count;
-    bpb.root_entries = spec.root_entries;
-    bpb.total_sectors = spec.total_sectors;
-    bpb.media = spec.media;
-    bpb.sectors_per_fat = static_cast<std::uint16_t>(std::min<std::uint32_t>(sectors_per_fat(spec), 0xFFFF));
-    bpb.sectors_per_track = spec.sectors_per_track;
-    bpb.heads = spec.heads;
-    bpb.hidden_sectors = spec.hidden_sectors;
-    bpb.drive_number = spec.drive_number;
-    bpb.serial = spec.serial;
+    bpb.sectors_per_cluster = format_spec.sectors_per_cluster;
+    bpb.reserved_sectors = format_spec.reserved_sectors;
+    bpb.fat_count = format_spec.fat_count;
+    bpb.root_entries = format_spec.root_entries;
+    bpb.total_sectors = format_spec.total_sectors;
+    bpb.media = format_spec.media;
+    bpb.sectors_per_fat = static_cast<std::uint16_t>(std::min<std::uint32_t>(sectors_per_fat(format_spec), 0xFFFF));
+    bpb.sectors_per_track = format_spec.sectors_per_track;
+    bpb.heads = format_spec.heads;
+    bpb.hidden_sectors = format_spec.hidden_sectors;
+    bpb.drive_number = format_spec.drive_number;
+    bpb.serial = format_spec.serial;
     bpb.label = label;
     return bpb;
 }
 
-std::string check_bad_sectors(const FormatSpec& spec, const VolumeLayout& layout)
+std::string check_bad_sectors(const FormatSpec& format_spec, const VolumeLayout& layout)
 {
-    for (const std::uint32_t lba : spec.bad_sectors) {
+    for (const std::uint32_t lba : format_spec.bad_sectors) {
         if (lba >= layout.total_sectors) {
             return "bad sector " + std::to_string(lba) + " lies past the volume's " +
                    std::to_string(layout.total_sectors) + " sectors";
@@ -115,68 +115,68 @@ FormatSpec FormatSpec::floppy(FloppyMedia media)
 FormatSpec FormatSpec::hard_disk(std::uint32_t sectors, std::uint16_t heads, std::uint16_t sectors_per_track,
                                  std::uint32_t hidden_sectors)
 {
-    FormatSpec spec{.total_sectors = sectors, .sectors_per_cluster = 1, .root_entries = 512, .media = 0xF8,
+    FormatSpec format_spec{.total_sectors = sectors, .sectors_per_cluster = 1, .root_entries = 512, .media = 0xF8,
                     .sectors_per_track = sectors_per_track, .heads = heads, .hidden_sectors = hidden_sectors,
                     .drive_number = 0x80};
     if (sectors < kFat12Limit) {
-        while (spec.sectors_per_cluster < 128 && clusters_for(spec, sectors_per_fat(spec)) > 4084) {
-            spec.sectors_per_cluster *= 2;
+        while (format_spec.sectors_per_cluster < 128 && clusters_for(format_spec, sectors_per_fat(format_spec)) > 4084) {
+            format_spec.sectors_per_cluster *= 2;
         }
-        return spec;
+        return format_spec;
     }
     // DOS's cluster sizes: 2 KB up to 128 MB, doubling with each doubling of the partition.
-    spec.sectors_per_cluster = 4;
-    for (std::uint32_t limit = 262144; sectors > limit && spec.sectors_per_cluster < 64; limit *= 2) {
-        spec.sectors_per_cluster *= 2;
+    format_spec.sectors_per_cluster = 4;
+    for (std::uint32_t limit = 262144; sectors > limit && format_spec.sectors_per_cluster < 64; limit *= 2) {
+        format_spec.sectors_per_cluster *= 2;
     }
     // 32 KB clusters at most, as DOS: a larger partition is refused by format() rather than given 64 KB ones.
-    while (spec.sectors_per_cluster < 64 && clusters_for(spec, sectors_per_fat(spec)) > 65524) {
-        spec.sectors_per_cluster *= 2;
+    while (format_spec.sectors_per_cluster < 64 && clusters_for(format_spec, sectors_per_fat(format_spec)) > 65524) {
+        format_spec.sectors_per_cluster *= 2;
     }
-    return spec;
+    return format_spec;
 }
 
 FormatSpec diagnostics_floppy()
 {
-    FormatSpec spec = FormatSpec::floppy(FloppyMedia::M1_44);
+    FormatSpec format_spec = FormatSpec::floppy(FloppyMedia::M1_44);
     for (const std::uint32_t cylinder : {29u, 39u, 79u}) {
-        for (std::uint32_t sector = 1; sector <= 8; ++sector) spec.bad_sectors.push_back(spec.lba(cylinder, 1, sector));
+        for (std::uint32_t sector = 1; sector <= 8; ++sector) format_spec.bad_sectors.push_back(format_spec.lba(cylinder, 1, sector));
     }
-    return spec;
+    return format_spec;
 }
 
-std::string format(BlockDevice& device, const FormatSpec& spec)
+std::string format(BlockDevice& device, const FormatSpec& format_spec)
 {
     ShortName label;
     label.fill(' ');
     std::copy_n("NO NAME", 7, label.begin());
-    if (!spec.label.empty()) {
-        const auto parsed = parse_volume_label(spec.label);
-        if (!parsed) return "volume label \"" + spec.label + "\" is not a valid label";
+    if (!format_spec.label.empty()) {
+        const auto parsed = parse_volume_label(format_spec.label);
+        if (!parsed) return "volume label \"" + format_spec.label + "\" is not a valid label";
         label = *parsed;
     }
-    if (spec.total_sectors > device.sector_count()) {
-        return "volume of " + std::to_string(spec.total_sectors) + " sectors on a disk of " +
+    if (format_spec.total_sectors > device.sector_count()) {
+        return "volume of " + std::to_string(format_spec.total_sectors) + " sectors on a disk of " +
                std::to_string(device.sector_count());
     }
-    BiosParameterBlock bpb = bpb_of(spec, label);
+    BiosParameterBlock bpb = bpb_of(format_spec, label);
     const LayoutResult decoded = layout_of(bpb, device.sector_count());
     if (!decoded.layout) return decoded.error;
     const VolumeLayout& layout = *decoded.layout;
     bpb.file_system = layout.type == FatType::fat12 ? std::array{'F', 'A', 'T', '1', '2', ' ', ' ', ' '}
                                                     : std::array{'F', 'A', 'T', '1', '6', ' ', ' ', ' '};
-    if (std::string error = check_bad_sectors(spec, layout); !error.empty()) return error;
+    if (std::string error = check_bad_sectors(format_spec, layout); !error.empty()) return error;
     if (std::string error = write_system_area(device, bpb, layout); !error.empty()) return error;
 
     auto mounted = FatVolume::mount(device);
     if (!mounted.volume) return mounted.error;
-    for (const std::uint32_t lba : spec.bad_sectors) {
+    for (const std::uint32_t lba : format_spec.bad_sectors) {
         if (const FatError e = mounted.volume->mark_bad(lba); e != FatError::none) {
             return "cannot mark sector " + std::to_string(lba) + " bad: " + describe(e);
         }
     }
-    if (!spec.label.empty()) {
-        if (const FatError e = mounted.volume->set_volume_label(spec.label); e != FatError::none) {
+    if (!format_spec.label.empty()) {
+        if (const FatError e = mounted.volume->set_volume_label(format_spec.label); e != FatError::none) {
             return std::string("cannot write the volume label: ") + describe(e);
         }
     }

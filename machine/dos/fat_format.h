@@ -47,8 +47,8 @@ struct FormatSpec {
 // 29, 39 and 79, which the programs write by INT 13h) are marked bad so no file ever lands on them.
 FormatSpec diagnostics_floppy();
 
-// Formats `device`; the error in one line, or empty when the volume was made. Nothing is written when `spec`
+// Formats `device`; the error in one line, or empty when the volume was made. Nothing is written when `format_spec`
 // cannot be met (a bad sector in the boot sector, FATs or root directory makes the disk unusable, as for DOS).
-[[nodiscard]] std::string format(BlockDevice& device, const FormatSpec& spec);
+[[nodiscard]] std::string format(BlockDevice& device, const FormatSpec& format_spec);
 
 } // namespace machine

@@ -77,12 +77,12 @@ TEST(FatFormat, HardDiskPartitionsTakeDosClusterSizes)
         {4190000, FatType::fat16, 64},         // just under 2 GB
     };
     for (const Case& c : cases) {
-        const FormatSpec spec = FormatSpec::hard_disk(c.sectors, 16, 63, 63);
-        EXPECT_EQ(spec.sectors_per_cluster, c.cluster_sectors) << c.sectors;
-        EXPECT_EQ(spec.media, 0xF8);
+        const FormatSpec format_spec = FormatSpec::hard_disk(c.sectors, 16, 63, 63);
+        EXPECT_EQ(format_spec.sectors_per_cluster, c.cluster_sectors) << c.sectors;
+        EXPECT_EQ(format_spec.media, 0xF8);
         if (c.sectors > 100000) continue; // the same rules hold; no need to keep a large disk in memory
         MemoryBlockDevice disk(c.sectors);
-        ASSERT_EQ(format(disk, spec), "") << c.sectors;
+        ASSERT_EQ(format(disk, format_spec), "") << c.sectors;
         const auto volume = mount_or_fail(disk);
         ASSERT_TRUE(volume);
         EXPECT_EQ(volume->type(), c.type) << c.sectors;
@@ -99,10 +99,10 @@ TEST(FatFormat, LabelSerialAndAFormerVolumeGone)
         auto volume = mount_or_fail(disk);
         volume->create("OLD.TXT")->write(std::vector<std::uint8_t>(5000, 1));
     }
-    FormatSpec spec = FormatSpec::floppy(FloppyMedia::M1_44);
-    spec.label = "diagnostics";
-    spec.serial = 0x1994ABCD;
-    ASSERT_EQ(format(disk, spec), "");
+    FormatSpec format_spec = FormatSpec::floppy(FloppyMedia::M1_44);
+    format_spec.label = "diagnostics";
+    format_spec.serial = 0x1994ABCD;
+    ASSERT_EQ(format(disk, format_spec), "");
     auto volume = mount_or_fail(disk);
     EXPECT_EQ(volume->volume_label(), "DIAGNOSTICS");
     EXPECT_EQ(volume->bpb().label, *parse_volume_label("DIAGNOSTICS"));
@@ -113,14 +113,14 @@ TEST(FatFormat, LabelSerialAndAFormerVolumeGone)
 
 TEST(FatFormat, DiagnosticsFloppyMarksItsLogTracksBad)
 {
-    const FormatSpec spec = diagnostics_floppy();
-    ASSERT_EQ(spec.bad_sectors.size(), 24u);
+    const FormatSpec format_spec = diagnostics_floppy();
+    ASSERT_EQ(format_spec.bad_sectors.size(), 24u);
     // Head 1, sectors 1-8: 18 sectors a track, two heads.
-    EXPECT_EQ(spec.bad_sectors.front(), (29u * 2 + 1) * 18);
-    EXPECT_EQ(spec.bad_sectors[8], (39u * 2 + 1) * 18);
-    EXPECT_EQ(spec.bad_sectors.back(), (79u * 2 + 1) * 18 + 7);
+    EXPECT_EQ(format_spec.bad_sectors.front(), (29u * 2 + 1) * 18);
+    EXPECT_EQ(format_spec.bad_sectors[8], (39u * 2 + 1) * 18);
+    EXPECT_EQ(format_spec.bad_sectors.back(), (79u * 2 + 1) * 18 + 7);
     MemoryBlockDevice disk(2880);
-    ASSERT_EQ(format(disk, spec), "");
+    ASSERT_EQ(format(disk, format_spec), "");
     const auto volume = mount_or_fail(disk);
     EXPECT_EQ(volume->bad_clusters(), 24u);
 }
@@ -143,10 +143,10 @@ TEST(FatFormat, RefusesWhatCannotBeMadeAndWritesNothing)
         {"no root", [](FormatSpec& s) { s.root_entries = 0; }, 2880, "root directory of 0 entries"},
     };
     for (const Case& c : cases) {
-        FormatSpec spec = FormatSpec::floppy(FloppyMedia::M1_44);
-        c.change(spec);
+        FormatSpec format_spec = FormatSpec::floppy(FloppyMedia::M1_44);
+        c.change(format_spec);
         MemoryBlockDevice disk(c.disk_sectors);
-        const std::string error = format(disk, spec);
+        const std::string error = format(disk, format_spec);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(disk.writes(), 0u) << c.what;
     }
@@ -166,10 +166,10 @@ TEST(FatFormat, RefusesWhatCannotBeMadeAndWritesNothing)
     EXPECT_NE(format(huge, large).find("FAT32"), std::string::npos);
     EXPECT_EQ(huge.writes, 0);
 
-    FormatSpec spec = FormatSpec::floppy(FloppyMedia::M1_44);
+    FormatSpec format_spec = FormatSpec::floppy(FloppyMedia::M1_44);
     MemoryBlockDevice protected_disk(2880);
     protected_disk.write_protected = true;
-    EXPECT_NE(format(protected_disk, spec), "");
+    EXPECT_NE(format(protected_disk, format_spec), "");
 }
 
 } // namespace

@@ -13,9 +13,9 @@ namespace {
 // A freshly formatted volume and its FAT, read as a mount would.
 class FatTableTest : public ::testing::Test {
 protected:
-    explicit FatTableTest(FormatSpec spec = FormatSpec::floppy(FloppyMedia::M1_44)) : disk(spec.total_sectors)
+    explicit FatTableTest(FormatSpec format_spec = FormatSpec::floppy(FloppyMedia::M1_44)) : disk(format_spec.total_sectors)
     {
-        EXPECT_EQ(format(disk, spec), "");
+        EXPECT_EQ(format(disk, format_spec), "");
         std::array<std::uint8_t, 512> boot;
         disk.read(0, boot);
         layout = *decode_layout(boot, disk.sector_count()).layout;

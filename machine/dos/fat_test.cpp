@@ -492,14 +492,14 @@ TEST(FatHardDisk, Fat16InAPartition)
     MemoryBlockDevice disk(615 * 8 * 17);
     const std::uint32_t start = 17;
     const std::uint32_t sectors = disk.sector_count() - start;
-    const FormatSpec spec = FormatSpec::hard_disk(sectors, 8, 17, start);
+    const FormatSpec format_spec = FormatSpec::hard_disk(sectors, 8, 17, start);
     ASSERT_EQ(write_partition_table(disk, {.type = dos_partition_type(FatType::fat16, sectors), .first_lba = start,
                                            .sectors = sectors, .active = true},
                                     8, 17),
               "");
     {
         BlockWindow partition(disk, start, sectors);
-        ASSERT_EQ(format(partition, spec), "");
+        ASSERT_EQ(format(partition, format_spec), "");
         auto mounted = FatVolume::mount(partition);
         ASSERT_TRUE(mounted.volume) << mounted.error;
         FatVolume& volume = *mounted.volume;
@@ -650,9 +650,9 @@ TEST(FatPeer, OurFloppyFormatsMatchMformat)
         ASSERT_GE(their_bytes.size(), 512u);
         const BiosParameterBlock expected = read_bpb(std::span<const std::uint8_t, 512>(their_bytes.data(), 512));
 
-        FormatSpec spec = FormatSpec::floppy(c.media);
-        spec.label = "OURS";
-        Disk ours(spec);
+        FormatSpec format_spec = FormatSpec::floppy(c.media);
+        format_spec.label = "OURS";
+        Disk ours(format_spec);
         const BiosParameterBlock& got = ours.volume->bpb();
         EXPECT_EQ(got.total_sectors, expected.total_sectors) << c.size;
         EXPECT_EQ(got.sectors_per_cluster, expected.sectors_per_cluster) << c.size;

@@ -36,9 +36,9 @@ inline std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed)
 
 // A formatted disk in memory and the volume mounted on it.
 struct Disk {
-    explicit Disk(const FormatSpec& spec = FormatSpec::floppy(FloppyMedia::M1_44)) : device(spec.total_sectors)
+    explicit Disk(const FormatSpec& format_spec = FormatSpec::floppy(FloppyMedia::M1_44)) : device(format_spec.total_sectors)
     {
-        const std::string error = format(device, spec);
+        const std::string error = format(device, format_spec);
         EXPECT_EQ(error, "");
         remount();
     }
