@@ -1,5 +1,7 @@
 #include "testkit/session.h"
 
+#include "machine/devices/lpt.h"
+
 #include <stdexcept>
 
 #include "machine/bios/boot.h"
@@ -41,6 +43,18 @@ std::vector<std::uint8_t> Session::floppy_bytes(int unit)
     std::vector<std::uint8_t> bytes(medium->geometry().sector_count() * machine::DiskImage::kSectorSize);
     medium->read(0, bytes);
     return bytes;
+}
+
+std::vector<std::uint8_t> Session::floppy_sector(int unit, unsigned cylinder, unsigned head, unsigned sector)
+{
+    const machine::DiskImage* medium = machine_->floppy(unit).medium();
+    if (!medium || !medium->contains(cylinder, head, sector)) return {};
+    return medium->sector(cylinder, head, sector);
+}
+
+const std::string& Session::printed() const
+{
+    return machine_->lpt().printed();
 }
 
 void Session::press(std::uint16_t key_word)

@@ -60,6 +60,10 @@ public:
 
     // The medium in floppy drive `unit` as an image's bytes (empty without one).
     std::vector<std::uint8_t> floppy_bytes(int unit);
+    // One sector of that medium, read from outside the program (empty without a medium or outside it).
+    std::vector<std::uint8_t> floppy_sector(int unit, unsigned cylinder, unsigned head, unsigned sector);
+    // What the printer on the parallel port has printed so far.
+    const std::string& printed() const;
 
     bool ended() const { return runner_->ended(); }
     int exit_code() const { return runner_->exit_code(); }

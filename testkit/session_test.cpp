@@ -98,3 +98,40 @@ TEST(Session, TypingACharacterNoKeyMakesIsRefused)
 
 } // namespace
 } // namespace testkit
+
+namespace testkit {
+namespace {
+
+// What a program leaves on the media and the paper is read from outside it.
+TEST(Session, FloppySectorsAndPrinterOutputAreReadFromOutside)
+{
+    Session s(machine::Profile{}, [](machine::Machine& m) {
+        for (std::uint16_t i = 0; i < 512; ++i) m.write8(0x7000, i, static_cast<std::uint8_t>(i));
+        machine::Registers r;
+        r.ax = 0x0301; // write one sector: cylinder 5, head 1, sector 3 of drive B
+        r.cx = 0x0503;
+        r.dx = 0x0101;
+        r.es = 0x7000;
+        r.bx = 0x0000;
+        m.interrupt(0x13, r);
+        for (char c : std::string("OK\r\n")) {
+            machine::Registers p;
+            p.ah = 0x00;
+            p.al = static_cast<std::uint8_t>(c);
+            p.dx = 0;
+            m.interrupt(0x17, p);
+        }
+        return r.cf() ? 1 : 0;
+    });
+    EXPECT_EQ(s.run_until_idle(), machine::RunStop::Ended);
+    EXPECT_EQ(s.exit_code(), 0);
+    const std::vector<std::uint8_t> sector = s.floppy_sector(1, 5, 1, 3);
+    ASSERT_EQ(sector.size(), 512u);
+    EXPECT_EQ(sector[0], 0x00);
+    EXPECT_EQ(sector[511], 0xFF);
+    EXPECT_TRUE(s.floppy_sector(1, 80, 0, 1).empty()) << "no cylinder 80 on the medium";
+    EXPECT_EQ(s.printed(), "OK\r\n");
+}
+
+} // namespace
+} // namespace testkit
