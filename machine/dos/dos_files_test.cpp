@@ -16,15 +16,7 @@ namespace {
 using namespace machine::dos::testing;
 using fat_testing::TempFile;
 
-std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
-
-void close_handle(Machine& m, std::uint16_t handle)
-{
-    dos(m, [&](Registers& r) {
-        r.ah = 0x3E;
-        r.bx = handle;
-    });
-}
+using fat_testing::bytes_of;
 
 TEST(DosFiles, AFileWrittenThroughDosIsReadByMtoolsAndOutlivesAPowerCycle)
 {
@@ -241,15 +233,7 @@ TEST(DosFiles, DriveCIsTheAttachedPartition)
         write_handle(m, psp, made.ax, bytes_of("on the hard disk"));
         close_handle(m, made.ax);
         const Registers opened = open_file(m, psp, "C:\\DATA.BIN", 0x3D);
-        const auto seg = static_cast<std::uint16_t>(psp + kScratch + 0x20);
-        const Registers got = dos(m, [&](Registers& r) {
-            r.ah = 0x3F;
-            r.bx = opened.ax;
-            r.cx = 100;
-            r.ds = seg;
-            r.dx = 0;
-        });
-        for (std::uint16_t i = 0; i < got.ax; ++i) read_back.push_back(static_cast<char>(m.read8(seg, i)));
+        read_back = read_handle(m, psp, opened.ax);
         free_clusters = dos(m, [](Registers& r) {
                             r.ah = 0x36;
                             r.dl = 3;

@@ -115,6 +115,31 @@ inline Registers write_handle(Machine& m, std::uint16_t psp, std::uint16_t handl
     });
 }
 
+// Reads up to `max` bytes from a handle through a scratch buffer, as text.
+inline std::string read_handle(Machine& m, std::uint16_t psp, std::uint16_t handle, std::uint16_t max = 100)
+{
+    const auto seg = static_cast<std::uint16_t>(psp + kScratch + 0x20);
+    const Registers got = dos(m, [&](Registers& r) {
+        r.ah = 0x3F;
+        r.bx = handle;
+        r.cx = max;
+        r.ds = seg;
+        r.dx = 0;
+    });
+    std::string text;
+    if (got.cf()) return text;
+    for (std::uint16_t i = 0; i < got.ax; ++i) text.push_back(static_cast<char>(m.read8(seg, i)));
+    return text;
+}
+
+inline void close_handle(Machine& m, std::uint16_t handle)
+{
+    dos(m, [&](Registers& r) {
+        r.ah = 0x3E;
+        r.bx = handle;
+    });
+}
+
 // EXEC of `path` with an empty tail and blank FCBs, the parameter block made in scratch memory.
 inline Registers exec(Machine& m, std::uint16_t psp, std::string_view path, std::uint16_t environment = 0)
 {

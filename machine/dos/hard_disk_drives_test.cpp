@@ -16,14 +16,6 @@ using namespace machine::dos::testing;
 using fat_testing::TempFile;
 using fat_testing::bytes_of;
 
-void close_handle(Machine& m, std::uint16_t handle)
-{
-    dos(m, [&](Registers& r) {
-        r.ah = 0x3E;
-        r.bx = handle;
-    });
-}
-
 // A hard disk image of the default geometry (615 x 4 x 17) with one FAT16 DOS partition from track 1 on.
 std::vector<std::uint8_t> partitioned_disk()
 {
@@ -50,15 +42,7 @@ TEST(HardDiskDrives, TheDiskWithADosPartitionIsDriveC)
         write_handle(m, psp, made.ax, bytes_of("kept on drive C"));
         close_handle(m, made.ax);
         const Registers opened = open_file(m, psp, "C:\\LOG.TXT", 0x3D);
-        const auto seg = static_cast<std::uint16_t>(psp + kScratch + 0x20);
-        const Registers got = dos(m, [&](Registers& r) {
-            r.ah = 0x3F;
-            r.bx = opened.ax;
-            r.cx = 100;
-            r.ds = seg;
-            r.dx = 0;
-        });
-        for (std::uint16_t i = 0; i < got.ax; ++i) read_back.push_back(static_cast<char>(m.read8(seg, i)));
+        read_back = read_handle(m, psp, opened.ax);
     })});
     DosBootSetup drives;
     testkit::Session s(p, programs, "C", "", {.attach_drives = [&](Dos& d) { drives.attach_drives(d); }});
