@@ -1,0 +1,37 @@
+#include "framework/control/test_control_service.h"
+
+#include "framework/image/sys_parameter.h"
+#include "framework/program/model_program.h"
+
+namespace framework::control {
+
+void service_entry(ModelProgram& p, machine::Registers& r)
+{
+    switch (r.ah) {
+    case 0x00: // the error and normal entries come with the test modules' frame
+    case 0x01: tc_abort_to_menu(p);
+    case 0x02: return;
+    case 0x03:
+        r.es = p.segment();
+        r.si = p.layout().sys_parameter;
+        return;
+    case 0x04: tc_abort_to_menu(p);
+    case 0x05: tc_return_to_test_menu(p);
+    default: return;
+    }
+}
+
+void tc_abort_to_menu(ModelProgram& p)
+{
+    if (p.run_mode() != '0') p.jump(Routine::TaskSelect);
+    switch (p.sys().byte(sys::kMenuLevel)) {
+    case sys::kLevelTaskSelect: p.jump(Routine::TaskSelect);
+    case sys::kLevelTestSelect: p.jump(Routine::TestSelect);
+    case sys::kLevelSubTestSel: p.jump(Routine::SubTestSel);
+    default: p.jump(Routine::FddUtilities);
+    }
+}
+
+void tc_return_to_test_menu(ModelProgram& p) { p.jump(Routine::TestSelect); }
+
+} // namespace framework::control

@@ -1,0 +1,50 @@
+// The framework's own variables in the image (after the screen texts): the break flags, what the start-up
+// found, the menu routine's parameters and the screen service's input state. Offsets from the block start.
+#pragma once
+
+#include <cstdint>
+
+namespace framework::vars {
+
+inline constexpr std::uint16_t kCtrlBreakFlag = 0x00;
+inline constexpr std::uint16_t kSysReqFlag = 0x01;
+inline constexpr std::uint16_t kSavedInt15 = 0x02;    // far pointer, offset first: where the SysReq hook goes on
+inline constexpr std::uint16_t kEnvironment = 0x06;   // word: the environment segment
+inline constexpr std::uint16_t kPathStart = 0x08;     // word: offset of the program path in the environment
+inline constexpr std::uint16_t kNameOffset = 0x0A;    // word: offset of the file name in it
+inline constexpr std::uint16_t kDirectoryLength = 0x0C; // word
+inline constexpr std::uint16_t kDomesticFlag = 0x0E;  // low nibble of the maker's byte 12h (8: domestic)
+inline constexpr std::uint16_t kInfoFlags = 0x0F;     // bit 0 of the maker's byte 13h
+inline constexpr std::uint16_t kInfo19 = 0x10;
+inline constexpr std::uint16_t kInfo1A = 0x11;
+inline constexpr std::uint16_t kV86Flag = 0x12;
+inline constexpr std::uint16_t kFloppyMode = 0x13;    // the mode read at start, put back at exit
+inline constexpr std::uint16_t kCpuClass = 0x14;
+inline constexpr std::uint16_t kSpeedText = 0x15;     // 6 characters, blank-padded
+inline constexpr std::uint16_t kOwnNameIndex = 0x1B;
+inline constexpr std::uint16_t kFddUtilitiesCursor = 0x1C;
+inline constexpr std::uint16_t kMenuCount = 0x1D;
+inline constexpr std::uint16_t kMenuCursor = 0x1E;
+inline constexpr std::uint16_t kMenuFirst = 0x1F;     // word: the first item record
+inline constexpr std::uint16_t kMenuMode = 0x21;
+inline constexpr std::uint16_t kMenuCounter = 0x22;
+inline constexpr std::uint16_t kSoundFlag = 0x23;
+inline constexpr std::uint16_t kInputLeft = 0x24;     // the column the current input began at
+inline constexpr std::uint16_t kMaskedEcho = 0x25;
+inline constexpr std::uint16_t kRecordAttribute = 0x26;
+inline constexpr std::uint16_t kWrapColumn = 0x27;
+inline constexpr std::uint16_t kSavedInt50 = 0x28;    // far pointers: what the start found, put back at exit
+inline constexpr std::uint16_t kSavedInt51 = 0x2C;
+inline constexpr std::uint16_t kSavedFixedDiskControl = 0x30; // 40:76h as the start found it
+inline constexpr std::uint16_t kModelFlag = 0x31;
+inline constexpr std::uint16_t kInputBuffer = 0x40;   // 80 bytes
+inline constexpr std::uint16_t kInputLength = 0x90;   // word
+inline constexpr std::uint16_t kPathBuffer = 0x92;    // 128 bytes: the directory part of the program path
+inline constexpr std::uint16_t kOwnKey = 0x112;       // length byte, 01h 00h
+inline constexpr std::uint16_t kOwnName = 0x115;      // length byte and up to 12 characters
+inline constexpr std::uint16_t kSize = 0x130;
+
+inline constexpr std::uint16_t kInputMax = 80;
+inline constexpr std::uint16_t kPathMax = 128;
+
+} // namespace framework::vars

@@ -1,0 +1,38 @@
+// Everything that makes one model program differ from another: its header, its texts and menus, its image
+// sizes and the variants of the framework it uses. Each model's folder fills one of these; the framework reads
+// it and never asks for a model by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/model/header_field.h"
+#include "framework/model/screen_record.h"
+#include "framework/model/variants.h"
+
+namespace framework {
+
+struct ModelData {
+    std::string name;                  // the program's name, as its file is named ("HURVEL")
+    std::string file_name;             // "HURVEL.EXE"
+    std::uint16_t stack_size = 384;    // zeros before the header; the stack pointer starts at its end
+    std::uint16_t image_size = 0xF5A0; // the size word of the image, a whole number of paragraphs
+    HeaderFields header;
+    std::uint16_t item_jump_entries = 256; // ITEM JUMP TABLE entries, up to the last code the program uses
+    std::uint16_t floppy_request_size = 10; // the raw floppy request in SYS_PARAMATER
+    // The notice after the version in the title lines (the rest of the 48 characters of the version line).
+    std::string title_notice;
+    // The test menu items from " 1 - SYSTEM TEST" to the exit item, in order; the retry item is the one before
+    // the exit item.
+    std::vector<std::string> test_menu_items;
+    // The label beside the retry item.
+    std::string retry_label = "[ FDD & HDD ]";
+    // Items of TEST SELECT that are refused (TEST SELECT again), by item number.
+    std::vector<std::uint8_t> refused_test_items{};
+    // The own-name table of a program that looks for several names (length-prefixed names, blank-padded to 12).
+    std::vector<std::string> own_names{};
+    FrameworkVariants variants;
+};
+
+} // namespace framework

@@ -1,0 +1,108 @@
+#include "framework/program/program_image.h"
+
+#include "framework/image/image_builder.h"
+#include "framework/image/sys_parameter.h"
+#include "framework/image/variables.h"
+#include "factory/main_loop.h"
+#include "framework/breaks/break_keys.h"
+#include "framework/menus/task_select.h"
+#include "framework/startup/startup.h"
+
+namespace framework {
+
+namespace {
+
+void place_blocks(ImageBuilder& b, const ModelData& model)
+{
+    ImageLayout& l = b.layout();
+    b.put("ITEM JUMP TABLE*");
+    l.item_jump_table = b.here();
+    l.item_jump_entries = model.item_jump_entries;
+    b.zeros(static_cast<std::uint16_t>(2 * model.item_jump_entries));
+
+    b.put("* TEST CONTROL *");
+    l.test_control = b.here();
+    b.zeros(tc::kSize);
+
+    b.put("* SYS_PARAMATER ");
+    l.sys_parameter = b.here();
+    const sys::Tail tail = sys::tail_for(model.floppy_request_size);
+    std::vector<std::uint8_t> block(tail.end, 0);
+    block[sys::kTaskItem] = 1;
+    block[sys::kReadBuffer] = 0x00;
+    block[sys::kReadBuffer + 1] = 0x80;
+    block[sys::kTestSelectCursor] = '1';
+    block[sys::kSubTestCursor] = '1';
+    block[tail.divisor] = 10;
+    b.put_bytes(block);
+
+    b.put("* HDD PAR_TABLE ");
+    l.hdd_par_table = b.here();
+    b.zeros(32);
+}
+
+// The code in module order, each module headed by its marker.
+void place_code(ImageBuilder& b)
+{
+    b.place_routine(Routine::ProgramEntry);
+    b.place_routine(Routine::MainLoop);
+    b.place_marker("[ TASK SELECT  ]");
+    b.place_routine(Routine::TaskSelect, 64);
+    b.place_marker("[ TEST SELECT  ]");
+    b.place_routine(Routine::TestSelect, 64);
+    b.place_marker("[ SUB-TEST SEL ]");
+    b.place_routine(Routine::SubTestSel, 64);
+    b.place_marker("[ TEST CONTROL ]");
+    b.place_routine(Routine::TestControl);
+    b.place_routine(Routine::TestControlNext);
+    b.place_marker("[GOTO TEST PAGE]");
+    b.place_routine(Routine::GotoTestPage);
+    b.place_marker("[UNIT/PCB ENTRY]");
+    b.place_routine(Routine::UnitPcbEntry);
+    b.place_marker("[ INT 50H ENTRY]");
+    b.place_routine(Routine::TestControlService);
+    b.place_marker("* ERROR ENTRY **");
+    b.place_routine(Routine::ErrorEntry, 64);
+    b.place_marker("* NORMAL ENTRY *");
+    b.place_routine(Routine::NormalEntry, 64);
+    b.place_marker("[ COM FILE LOAD]");
+    b.place_routine(Routine::ComFileLoad, 64);
+    b.place_routine(Routine::FddUtilities);
+    b.place_routine(Routine::CtrlCHandler);
+    b.place_routine(Routine::CriticalErrorHandler);
+    b.place_routine(Routine::CtrlBreakHandler, 16);
+    b.place_routine(Routine::SysReqHook, 16);
+    b.place_marker("[  SUBROUTINE  ]");
+    b.place_routine(Routine::LineTestRestart);
+    b.place_routine(Routine::ScreenService, 64);
+}
+
+} // namespace
+
+ProgramImage build_program_image(const ModelData& model)
+{
+    ImageBuilder b(model.image_size);
+    b.place_stack(model.stack_size);
+    b.place_header(model.header);
+    place_blocks(b, model);
+    menus::place_texts(b, model);
+    startup::place_texts(b, model);
+    breaks::place_texts(b, model);
+    factory::place_texts(b);
+    b.align(16);
+    b.layout().variables = b.here();
+    b.zeros(vars::kSize);
+    place_code(b);
+    // Groups without a module lead back to SUB-TEST SEL.
+    for (std::uint16_t code = 0; code < model.item_jump_entries; ++code) {
+        b.set_word(static_cast<std::uint16_t>(b.layout().item_jump_table + 2 * code),
+                   b.layout().routine(Routine::SubTestSel));
+    }
+    ProgramImage image;
+    image.layout = b.layout();
+    image.bytes = b.finish();
+    image.layout.code_end = b.layout().code_end;
+    return image;
+}
+
+} // namespace framework

@@ -1,0 +1,26 @@
+#include "framework/program/program_info.h"
+
+#include "framework/program/model_program.h"
+
+namespace framework {
+
+machine::ProgramInfo model_program_info(std::string summary, const ModelData& (*model)(),
+                                        std::function<machine::Profile()> default_machine)
+{
+    const ModelData& data = model();
+    machine::ProgramInfo info{
+        .name = data.name,
+        .summary = std::move(summary),
+        .default_profile = std::move(default_machine),
+        .main =
+            [model](machine::Machine& m, machine::Registers& entry) {
+                ModelProgram program(m, model(), entry);
+                program.run();
+            },
+        .file_name = data.file_name,
+        .image_paragraphs = static_cast<std::uint16_t>(data.image_size / 16),
+    };
+    return info;
+}
+
+} // namespace framework

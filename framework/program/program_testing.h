@@ -1,0 +1,108 @@
+// For the framework's tests: a model program started from DOS on its machine, with the test's own body in place
+// of the start-up or with its real start. Included by tests only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/image/reference_header.h"
+#include "framework/model/model_data.h"
+#include "framework/program/model_program.h"
+#include "framework/program/program_info.h"
+#include "machine/core/program_registry.h"
+#include "testkit/session.h"
+
+namespace framework::testing {
+
+inline constexpr std::uint8_t kTestModelByte = 0xFC;
+inline constexpr std::uint8_t kTestExportId = 0x4A;
+inline constexpr std::uint8_t kTestDomesticId = 0x4B;
+
+// A generation-4 program in the reference form, named TESTPROG, with the reference test menu.
+inline ModelData reference_model()
+{
+    ReferenceHeader h;
+    h.machine_t = "TP1000  ";
+    h.machine_j = "TP1000J ";
+    h.version_export = "2.20";
+    h.version_domestic = "2.21";
+    h.item_counts = {3, 3, 3, 3};
+    h.item_list = {0x11, 0x21, 0x51};
+    h.rom = {0, 0, 0, 0, 0, 0, kTestModelByte, kTestExportId, kTestDomesticId};
+    h.fdd = {'0', 0, 0, 0, 3, 0, 0, 0, 0, 79, 79, 18, 18, 3, 3, 0};
+    h.hdd = {'0', 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0};
+    h.unit_list_a = {0x11, 0x51};
+    h.unit_list_c = {0x21};
+    h.pcb_list = {0x11, 0x21, 0x31};
+    h.pcb_boards[0] = {0x81, 0x82};
+    ModelData d;
+    d.name = "TESTPROG";
+    d.file_name = "TESTPROG.EXE";
+    d.header = reference_header_fields(h);
+    d.title_notice = " test";
+    d.test_menu_items = {" 1 - SYSTEM TEST",   " 2 - MEMORY TEST",      " 3 - KEYBOARD TEST",
+                         " 4 - DISPLAY TEST",  " 5 - FLOPPY DISK TEST", " 6 - PRINTER TEST",
+                         " 7 - ASYNC TEST",    " 8 - HARD DISK TEST",   " 9 - REAL TIMER TEST",
+                         "10 - NDP TEST",      "11 - EXPANSION TEST",   "88 - ERROR RETRY COUNT SET",
+                         "99 - EXIT TO DIAGNOSTICS MENU"};
+    d.variants.model_variant_suffix = true;
+    return d;
+}
+
+// The healthy machine `reference_model` is made for.
+inline machine::Profile reference_machine()
+{
+    machine::Profile p;
+    p.identity.model_byte = kTestModelByte;
+    p.identity.machine_id = kTestExportId;
+    p.cpu.mhz = 75;
+    p.memory.extended_kb = 7168;
+    return p;
+}
+
+// The program `model` from its file on drive A, with `tail`, its code mapped and its services installed, then
+// `body` in place of its start-up. `model` must outlive the session.
+inline std::unique_ptr<testkit::Session> start_body(const ModelData& model, const machine::Profile& profile,
+                                                    std::function<void(ModelProgram&)> body,
+                                                    std::string tail = "")
+{
+    machine::ProgramRegistry registry;
+    machine::ProgramInfo info{
+        .name = model.name,
+        .summary = "test",
+        .default_profile = [profile] { return profile; },
+        .main =
+            [&model, body](machine::Machine& m, machine::Registers& entry) {
+                ModelProgram program(m, model, entry);
+                program.run_body(body);
+            },
+        .file_name = model.file_name,
+        .image_paragraphs = static_cast<std::uint16_t>(model.image_size / 16),
+    };
+    registry.add(std::move(info));
+    return std::make_unique<testkit::Session>(profile, std::move(registry), model.name, tail);
+}
+
+// The program `model` as it starts for real.
+inline std::unique_ptr<testkit::Session> start_program(const ModelData& model, const machine::Profile& profile,
+                                                       std::string tail = "")
+{
+    machine::ProgramRegistry registry;
+    machine::ProgramInfo info{
+        .name = model.name,
+        .summary = "test",
+        .default_profile = [profile] { return profile; },
+        .main =
+            [&model](machine::Machine& m, machine::Registers& entry) {
+                ModelProgram program(m, model, entry);
+                program.run();
+            },
+        .file_name = model.file_name,
+        .image_paragraphs = static_cast<std::uint16_t>(model.image_size / 16),
+    };
+    registry.add(std::move(info));
+    return std::make_unique<testkit::Session>(profile, std::move(registry), model.name, tail);
+}
+
+} // namespace framework::testing

@@ -1,0 +1,98 @@
+#include "models/HURVEL/hurvel.h"
+
+#include "framework/image/reference_header.h"
+#include "framework/program/program_info.h"
+
+namespace models::hurvel {
+
+namespace {
+
+constexpr std::uint8_t kModelByte = 0xFC;
+constexpr std::uint8_t kExportId = 0x4A;
+constexpr std::uint8_t kDomesticId = 0x4B;
+
+framework::ReferenceHeader header()
+{
+    framework::ReferenceHeader h;
+    h.machine_t = "HV4000  ";
+    h.machine_j = "HV4000J ";
+    h.version_export = "2.20";
+    h.version_domestic = "2.20";
+    h.item_counts = {17, 10, 16, 21};
+    h.item_list = {0x11, 0x12, 0x21, 0x22, 0x23, 0x31, 0x41, 0x42, 0x51, 0x52,
+                   0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1};
+    h.rom = {0x01, 0x01, 0x00, 0x00, 0x00, 0x00, kModelByte, kExportId, kDomesticId};
+    h.bios_rom = {"V1.30", "V1.30", "V1.30", "V1.30"};
+    h.boot_rom = {"V1.00", "V1.00"};
+    h.kbc_version = {"V1.00", "V1.00"};
+    h.ps_micom = {"V1.00", "V1.00"};
+    h.ram = {0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.crt = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    // Both drives, 3 retries, tracks 0-79 of 18 sectors, 2HD media.
+    h.fdd = {'0', 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0, 0, 79, 79, 18, 18, 3, 3, 0x00};
+    h.printer = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.rs232c = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.hdd = {'0', 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.unit_list_a = {0x11, 0x12, 0x21, 0x22, 0x31, 0x41, 0x51, 0x52, 0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0x13};
+    h.unit_list_b = {0x11, 0x12, 0x21, 0x22, 0x31, 0x41, 0x51, 0x52, 0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0x13};
+    h.unit_list_c = {0x11, 0x21, 0x51, 0x61, 0x71, 0x81, 0x91};
+    h.pcb_list = {0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x32, 0x41, 0x42, 0x51,
+                  0x52, 0x61, 0x71, 0x72, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0xB2};
+    h.pcb_boards[0] = {0x81, 0x82, 0x83};
+    h.pcb_boards[1] = {0x61, 0x71};
+    h.pcb_boards[2] = {0x31, 0x32};
+    return h;
+}
+
+framework::ModelData build()
+{
+    framework::ModelData d;
+    d.name = "HURVEL";
+    d.file_name = "HURVEL.EXE";
+    d.stack_size = 384;
+    d.image_size = 0xF5A0;
+    d.header = framework::reference_header_fields(header());
+    d.title_notice = "   (C) KELDANO";
+    d.test_menu_items = {" 1 - SYSTEM TEST",   " 2 - MEMORY TEST",      " 3 - KEYBOARD TEST",
+                         " 4 - DISPLAY TEST",  " 5 - FLOPPY DISK TEST", " 6 - PRINTER TEST",
+                         " 7 - ASYNC TEST",    " 8 - HARD DISK TEST",   " 9 - REAL TIMER TEST",
+                         "10 - NDP TEST",      "11 - EXPANSION TEST",   "88 - ERROR RETRY COUNT SET",
+                         "99 - EXIT TO DIAGNOSTICS MENU"};
+    d.variants.model_variant_suffix = true;
+    return d;
+}
+
+} // namespace
+
+const framework::ModelData& model()
+{
+    static const framework::ModelData data = build();
+    return data;
+}
+
+machine::Profile default_machine()
+{
+    machine::Profile p;
+    p.identity.model_byte = kModelByte;
+    p.identity.machine_id = kExportId;
+    p.identity.bios_version = "V1.30";
+    p.identity.maker = "KELDANO";
+    p.memory.base_kb = 640;
+    p.memory.extended_kb = 7168;
+    p.cpu.mhz = 75;
+    p.floppy[0].type = machine::FloppyType::M1_44;
+    p.floppy[1].type = machine::FloppyType::M1_44;
+    p.hard_disk[0].present = true;
+    p.hard_disk[1].present = false;
+    p.ports.com1 = true;
+    p.ports.lpt1 = true;
+    return p;
+}
+
+machine::ProgramInfo program()
+{
+    return framework::model_program_info("model diagnostics, generation 4 (the reference program)", &model,
+                                         &default_machine);
+}
+
+} // namespace models::hurvel
