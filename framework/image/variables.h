@@ -42,7 +42,8 @@ inline constexpr std::uint16_t kInputLength = 0x90;   // word
 inline constexpr std::uint16_t kPathBuffer = 0x92;    // 128 bytes: the directory part of the program path
 inline constexpr std::uint16_t kOwnKey = 0x112;       // length byte, 01h 00h
 inline constexpr std::uint16_t kOwnName = 0x115;      // length byte and up to 12 characters
-inline constexpr std::uint16_t kSize = 0x130;
+// 0x130-0x17F: more of the screen service's state; 0x180-0x1FF: more of the start-up's.
+inline constexpr std::uint16_t kSize = 0x200;
 
 inline constexpr std::uint16_t kInputMax = 80;
 inline constexpr std::uint16_t kPathMax = 128;
