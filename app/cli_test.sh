@@ -45,4 +45,11 @@ one_line "bad token"
 grep -q "'Entr'" "$work/err" || { echo "FAIL bad token: token not named"; cat "$work/err"; fail=1; }
 check 2 "no terminal" "$check" CHECK --work "$work/w" </dev/null
 one_line "no terminal"
+
+# The reference model program on its default machine.
+check 0 "HURVEL main menu" "$pcdiag" HURVEL --work "$work/w" --dump-screen
+grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL HURVEL: no main menu"; cat "$work/out"; fail=1; }
+check 0 "HURVEL test menu" "$pcdiag" HURVEL --work "$work/w" --keys 'until:"MENU" Enter' --dump-screen
+grep -q '^DIAGNOSTIC TEST MENU :$' "$work/out" || { echo "FAIL HURVEL: no test menu"; cat "$work/out"; fail=1; }
+check 0 "HURVEL to DOS" "$pcdiag" HURVEL --work "$work/w" --keys 'until:"MENU" Esc'
 exit $fail

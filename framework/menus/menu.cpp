@@ -35,8 +35,8 @@ void keep_cursor(ModelProgram& p)
     machine::RecordView sys = p.sys();
     switch (sys.byte(sys::kMenuLevel)) {
     case sys::kLevelTaskSelect: sys.set_byte(sys::kTaskItem, cursor); break;
-    case sys::kLevelTestSelect: sys.set_byte(sys::kTestSelectCursor, cursor | 0x30); break;
-    case sys::kLevelSubTestSel: sys.set_byte(sys::kSubTestCursor, cursor | 0x30); break;
+    case sys::kLevelTestSelect: sys.set_byte(sys::kTestSelectCursor, cursor_char(cursor)); break;
+    case sys::kLevelSubTestSel: sys.set_byte(sys::kSubTestCursor, cursor_char(cursor)); break;
     default: p.vars().set_byte(vars::kFddUtilitiesCursor, cursor); break;
     }
 }

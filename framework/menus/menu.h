@@ -25,6 +25,10 @@ std::uint8_t run_menu(ModelProgram& p, std::uint8_t count, std::uint8_t cursor, 
 // The next key word; a break stores the cursor of the current level and aborts to it.
 std::uint16_t wait_menu_key(ModelProgram& p);
 void hide_cursor(ModelProgram& p);
+// The cursor keepers of TEST SELECT and SUB-TEST SEL hold '0' + the item number (':' for 10 and so on); a menu
+// of 16 items keeps '@', which the system's OR-and-mask form would turn into 0.
+constexpr std::uint8_t cursor_char(std::uint8_t item) { return static_cast<std::uint8_t>('0' + item); }
+constexpr std::uint8_t cursor_number(std::uint8_t keeper) { return static_cast<std::uint8_t>(keeper - '0'); }
 void show_cursor(ModelProgram& p);
 
 } // namespace framework::menus

@@ -90,14 +90,14 @@ void run_test_select(ModelProgram& p)
     screen::show(p, p.text(Text::TestMenu));
     screen::show(p, p.text(Text::KeyHelp));
     const std::uint8_t count = test_item_count(p);
-    const std::uint8_t choice = run_menu(p, count, sys.byte(sys::kTestSelectCursor) & 0x0F,
+    const std::uint8_t choice = run_menu(p, count, cursor_number(sys.byte(sys::kTestSelectCursor)),
                                          p.record(Text::TestMenu, kFirstTestItem), MenuMode::Plain);
     if (choice == kEscape || choice == count) {
         sys.set_byte(sys::kTestSelectCursor, '1');
         p.jump(Routine::TaskSelect);
     }
     sys.set_byte(sys::kTestGroup, choice);
-    sys.set_byte(sys::kTestSelectCursor, static_cast<std::uint8_t>(choice | 0x30));
+    sys.set_byte(sys::kTestSelectCursor, cursor_char(choice));
     if (choice == count - 1) {
         // ERROR RETRY COUNT SET comes with the sub-test menus.
         if (p.variants().retry_item_cursor == RetryItemCursor::BackToFirst) {
