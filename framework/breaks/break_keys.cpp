@@ -5,6 +5,7 @@
 #include "framework/image/sys_parameter.h"
 #include "framework/image/variables.h"
 #include "framework/model/model_data.h"
+#include "framework/module/restore.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
 
@@ -17,9 +18,11 @@ constexpr std::uint8_t kCmosIndex = 0x70;
 // Register 0Fh with the non-maskable interrupt enabled.
 constexpr std::uint8_t kCmosShutdownNmiOn = 0x0F;
 
+// MS-DOS's exits leave whatever ran: what a sub-test changed is put back first.
 void enter_image(ModelProgram& p)
 {
     p.machine().cpu().sti();
+    module::restore_changes(p);
 }
 
 } // namespace

@@ -129,8 +129,13 @@ void ImageBuilder::place_marker(std::string_view marker)
 void ImageBuilder::place_routine(Routine id, std::uint16_t size)
 {
     layout_.routines[static_cast<std::size_t>(id)] = here();
-    // Stand-in code bytes, different from routine to routine, so nothing reads them as zeros or text.
-    std::uint32_t x = 0x9E3779B9u * (static_cast<std::uint32_t>(id) + 1) ^ here();
+    place_code_bytes(size);
+}
+
+void ImageBuilder::place_code_bytes(std::uint16_t size)
+{
+    // Stand-in code bytes, different from place to place, so nothing reads them as zeros or text.
+    std::uint32_t x = 0x9E3779B9u ^ (static_cast<std::uint32_t>(here()) * 0x85EBCA6Bu);
     for (std::uint16_t i = 0; i < size; ++i) {
         x ^= x << 13;
         x ^= x >> 17;

@@ -25,6 +25,7 @@ public:
     void put_bytes(const std::vector<std::uint8_t>& bytes);
     void put_word(std::uint16_t w);
     void set_word(std::uint16_t at, std::uint16_t w);
+    void set_byte(std::uint16_t at, std::uint8_t v) { bytes_.at(at) = v; }
     void align(std::uint16_t to);
 
     // The stack area and the header behind it.
@@ -40,6 +41,8 @@ public:
     void place_marker(std::string_view marker);
     // A routine's code bytes (stand-in bytes: the code itself is native).
     void place_routine(Routine id, std::uint16_t size = 32);
+    // Stand-in code bytes of a module's stretch.
+    void place_code_bytes(std::uint16_t size);
 
     // The finished image, zero-filled to its size; throws when the pieces do not fit.
     std::vector<std::uint8_t> finish();

@@ -43,6 +43,24 @@ enum class Text : std::uint8_t {
     MakerIdNotice,
     CriticalErrorNotice,
     TestHeader,
+    TestCode,
+    StatusFields,
+    InProgress,
+    Completed,
+    Aborted,
+    ErrorLine,
+    HaltOperation,
+    SubTestMenuLabel,
+    LoopStopLabels,
+    LoopStopItems,
+    FloppyDriveQuestion,
+    StartTrackQuestion,
+    HardDiskDriveQuestion,
+    HdcRetryQuestion,
+    CompareDumpQuestion,
+    DetailStatusQuestion,
+    RetryCountQuestion,
+    DestroyNotice,
     NotAvailable,
     Count
 };
@@ -61,6 +79,19 @@ struct TextPlace {
     std::vector<std::uint16_t> records{};  // each record, in order
 };
 
+// Where a group module lies: its handler, sub-test table and entries, resume points, variables and stubs.
+struct ModulePlace {
+    std::uint8_t group = 0;
+    std::uint16_t code_start = 0;
+    std::uint16_t code_end = 0;
+    std::uint16_t handler = 0;
+    std::uint16_t table = 0;
+    std::vector<std::uint16_t> subtests{};
+    std::vector<std::uint16_t> points{};
+    std::uint16_t variables = 0;
+    std::array<std::uint16_t, 4> stubs{}; // error, normal end, abort, back to TEST SELECT
+};
+
 struct ImageLayout {
     std::uint16_t stack_size = 0;
     std::uint16_t header = 0; // the stack top
@@ -77,6 +108,18 @@ struct ImageLayout {
     // Where the start-up writes the model name (8 characters) and the version (4).
     std::vector<std::uint16_t> name_places;
     std::vector<std::uint16_t> version_places;
+    // The error messages: one pointer per group to its table (0: none), and the two common texts.
+    std::uint16_t error_pointers = 0;
+    std::uint8_t error_groups = 0; // groups the pointer table covers
+    std::uint16_t compare_text = 0;
+    std::uint16_t blank_text = 0;
+    // The zero state of the test code and the status fields, copied over them before a run.
+    std::uint16_t zero_template = 0;
+    // The sub-test menu screen of each group (0: none) and its first item record.
+    std::array<std::uint16_t, 16> subtest_menus{};
+    std::array<std::uint16_t, 16> subtest_first_items{};
+    std::array<std::uint8_t, 16> subtest_counts{};
+    std::vector<ModulePlace> modules{};
     std::uint16_t image_size = 0;
     std::uint16_t code_end = 0; // one past the last byte the builder placed
 

@@ -42,8 +42,20 @@ inline constexpr std::uint16_t kInputLength = 0x90;   // word
 inline constexpr std::uint16_t kPathBuffer = 0x92;    // 128 bytes: the directory part of the program path
 inline constexpr std::uint16_t kOwnKey = 0x112;       // length byte, 01h 00h
 inline constexpr std::uint16_t kOwnName = 0x115;      // length byte and up to 12 characters
-// 0x130-0x17F: more of the screen service's state; 0x180-0x1FF: more of the start-up's.
-inline constexpr std::uint16_t kSize = 0x200;
+inline constexpr std::uint16_t kPublicInfoTable = 0x130; // word: the 14 bytes after the table's label, 0: none
+// 0x132-0x17F: more of the screen service's state; 0x180-0x1FF: more of the start-up's.
+inline constexpr std::uint16_t kProcessorText = 0x180; // 4 characters beside the speed text ("DX2-"), or zeros
+inline constexpr std::uint16_t kVectorsSaved = 0x184;  // 1 once the start has saved what the exit puts back
+// TEST CONTROL and SUB-TEST SEL.
+inline constexpr std::uint16_t kUnitRecord = 0x200;     // word: the running group's record, 0 above group 8
+inline constexpr std::uint16_t kFormLoop = 0x202;       // the form's saved answers, 1 yes 2 no
+inline constexpr std::uint16_t kFormStop = 0x203;
+inline constexpr std::uint16_t kFormCursor = 0x204;
+inline constexpr std::uint16_t kHdcRetryAnswer = 0x205; // '1' yes, '2' no
+inline constexpr std::uint16_t kCompareDumpAnswer = 0x206; // '1' no, '2' yes
+inline constexpr std::uint16_t kDetailStatusAnswer = 0x207;
+inline constexpr std::uint16_t kDigits = 0x208;         // 5 characters: a decimal conversion's scratch
+inline constexpr std::uint16_t kSize = 0x240;
 
 inline constexpr std::uint16_t kInputMax = 80;
 inline constexpr std::uint16_t kPathMax = 128;

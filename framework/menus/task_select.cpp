@@ -8,6 +8,7 @@
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
 #include "framework/startup/startup.h"
+#include "framework/subtest/subtest_select.h"
 #include "machine/bios/rom.h"
 
 namespace framework::menus {
@@ -99,7 +100,9 @@ void run_test_select(ModelProgram& p)
     sys.set_byte(sys::kTestGroup, choice);
     sys.set_byte(sys::kTestSelectCursor, cursor_char(choice));
     if (choice == count - 1) {
-        // ERROR RETRY COUNT SET comes with the sub-test menus.
+        show_cursor(p);
+        subtest::set_error_retry_count(p);
+        hide_cursor(p);
         if (p.variants().retry_item_cursor == RetryItemCursor::BackToFirst) {
             sys.set_byte(sys::kTestSelectCursor, '1');
             sys.set_byte(sys::kTestGroup, 1);
@@ -108,6 +111,9 @@ void run_test_select(ModelProgram& p)
     }
     const auto& refused = p.model().refused_test_items;
     if (std::find(refused.begin(), refused.end(), choice) != refused.end()) p.jump(Routine::TestSelect);
+    show_cursor(p);
+    subtest::ask_test_options(p);
+    hide_cursor(p);
     sys.set_byte(sys::kSubTestCursor, '1');
     p.jump(Routine::SubTestSel);
 }

@@ -131,6 +131,7 @@ TEST(TestSelect, RetryItemCursor)
         model.variants.retry_item_cursor = form;
         Menus m(model);
         m.keys({keys::kEnter, keys::kUp, keys::kUp, keys::kEnter});
+        m.keys({keys::kEnter}); // the retry count kept as it is
         EXPECT_EQ(m.line(3).substr(0, 22), "DIAGNOSTIC TEST MENU :");
         EXPECT_EQ(m.highlighted(5, 13), form == RetryItemCursor::Stays ? 16 : 5);
     }
@@ -166,6 +167,7 @@ TEST(Menus, SixteenItems)
     m.keys({keys::kCtrlBreak});
     EXPECT_EQ(m.highlighted(5, 16), 20);
     m.keys({keys::kUp, keys::kEnter}); // the retry item, 15
+    m.keys({keys::kEnter});            // its count kept
     EXPECT_EQ(m.highlighted(5, 16), 19);
     m.keys({keys::kDown, keys::kDown});
     EXPECT_EQ(m.highlighted(5, 16), 5);

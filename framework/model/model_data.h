@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/model/group_data.h"
 #include "framework/model/header_field.h"
 #include "framework/model/screen_record.h"
 #include "framework/model/variants.h"
+#include "framework/module/module_spec.h"
 
 namespace framework {
 
@@ -28,8 +30,16 @@ struct ModelData {
     std::vector<std::string> test_menu_items;
     // The label beside the retry item.
     std::string retry_label = "[ FDD & HDD ]";
+    // Sub-tests SUB-TEST SEL refuses (an empty item the program lacks), as item codes.
+    std::vector<std::uint8_t> refused_subtests{};
     // Items of TEST SELECT that are refused (TEST SELECT again), by item number.
     std::vector<std::uint8_t> refused_test_items{};
+    // The groups of the test menu with their sub-test menus and error tables, by group number.
+    std::vector<GroupData> groups{};
+    // The group modules of the program, in group order; groups without one lead back to SUB-TEST SEL.
+    std::vector<module::ModuleSpec> modules{};
+    // The typed confirmation of the destructive hard-disk sub-tests: exactly 9 characters, compared case by case.
+    std::string destroy_phrase = "DESTROYHD";
     // The own-name table of a program that looks for several names (length-prefixed names, blank-padded to 12).
     std::vector<std::string> own_names{};
     FrameworkVariants variants;

@@ -4,7 +4,10 @@
 
 #include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
+#include "framework/control/test_control.h"
 #include "framework/control/test_control_service.h"
+#include "framework/module/frame.h"
+#include "framework/subtest/subtest_select.h"
 #include "framework/menus/task_select.h"
 #include "framework/program/program_image.h"
 #include "framework/screen/screen_service.h"
@@ -46,8 +49,11 @@ void ModelProgram::map_code()
     map(Routine::MainLoop, "main loop", [this](machine::Registers&) { factory::run_main_loop(*this); });
     map(Routine::TaskSelect, "TASK SELECT", [this](machine::Registers&) { menus::run_task_select(*this); });
     map(Routine::TestSelect, "TEST SELECT", [this](machine::Registers&) { menus::run_test_select(*this); });
-    // Groups whose modules are not in this program lead back to the test menu.
-    map(Routine::SubTestSel, "SUB-TEST SEL", [this](machine::Registers&) { jump(Routine::TestSelect); });
+    map(Routine::SubTestSel, "SUB-TEST SEL", [this](machine::Registers&) { subtest::run_subtest_select(*this); });
+    map(Routine::TestControl, "TEST CONTROL",
+        [this](machine::Registers&) { control::run_test_control(*this, true); });
+    map(Routine::TestControlNext, "TEST CONTROL next item",
+        [this](machine::Registers&) { control::run_test_control(*this, false); });
     map(Routine::ComFileLoad, "COM FILE LOAD", [this](machine::Registers&) { jump(Routine::TaskSelect); });
     map(Routine::FddUtilities, "FDD UTILITIES", [this](machine::Registers&) { jump(Routine::TaskSelect); });
     map(Routine::LineTestRestart, "line-test restart", [this](machine::Registers&) { jump(Routine::MainLoop); });
@@ -60,6 +66,7 @@ void ModelProgram::map_code()
     map(Routine::CtrlCHandler, "Ctrl+C handler", [this](machine::Registers& r) { breaks::ctrl_c_handler(*this, r); });
     map(Routine::CriticalErrorHandler, "critical-error handler",
         [this](machine::Registers& r) { breaks::critical_error_handler(*this, r); });
+    module::map_modules(*this);
 }
 
 void ModelProgram::run()

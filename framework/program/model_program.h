@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "framework/image/layout.h"
 #include "framework/model/model_data.h"
@@ -51,6 +52,17 @@ public:
 
     // Registers for a call from the program's own code: DS = ES = the image.
     machine::Registers regs() const;
+    // Lets a test see each record the entries hand to the error log.
+    void on_log_record(std::function<void(ModelProgram&)> hook) { log_hook_ = std::move(hook); }
+    void note_log_record()
+    {
+        if (log_hook_) log_hook_(*this);
+    }
+
+    // What the running sub-test changed and the frame puts back (kept beside the image: these are the
+    // frame's own notes, not the program's bytes).
+    std::vector<std::function<void()>>& changes() { return changes_; }
+
     // A software interrupt from the program's code.
     void interrupt(std::uint8_t n, machine::Registers& r) { machine_.interrupt(n, r); }
 
@@ -64,6 +76,8 @@ private:
     std::uint16_t segment_;
     std::uint16_t psp_;
     machine::CodeOwner owner_;
+    std::function<void(ModelProgram&)> log_hook_;
+    std::vector<std::function<void()>> changes_;
 };
 
 } // namespace framework

@@ -5,6 +5,11 @@
 #include "framework/image/variables.h"
 #include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
+#include "framework/control/test_screen.h"
+#include "framework/errors/error_messages.h"
+#include "framework/module/frame.h"
+#include "framework/screen/public_info.h"
+#include "framework/subtest/subtest_select.h"
 #include "framework/menus/task_select.h"
 #include "framework/startup/startup.h"
 
@@ -89,15 +94,27 @@ ProgramImage build_program_image(const ModelData& model)
     startup::place_texts(b, model);
     breaks::place_texts(b, model);
     factory::place_texts(b);
+    control::place_texts(b, model);
+    subtest::place_texts(b, model);
     b.align(16);
     b.layout().variables = b.here();
     b.zeros(vars::kSize);
+    screen::place_texts(b, model);
+    // The TEST LOOP / ERROR STOP form opens on TEST LOOP with both answers YES; the hard-disk answers as built.
+    for (const std::uint16_t v : {vars::kFormLoop, vars::kFormStop, vars::kFormCursor}) {
+        b.set_byte(static_cast<std::uint16_t>(b.layout().variables + v), 1);
+    }
+    for (const std::uint16_t v : {vars::kHdcRetryAnswer, vars::kCompareDumpAnswer, vars::kDetailStatusAnswer}) {
+        b.set_byte(static_cast<std::uint16_t>(b.layout().variables + v), '1');
+    }
     place_code(b);
     // Groups without a module lead back to SUB-TEST SEL.
     for (std::uint16_t code = 0; code < model.item_jump_entries; ++code) {
         b.set_word(static_cast<std::uint16_t>(b.layout().item_jump_table + 2 * code),
                    b.layout().routine(Routine::SubTestSel));
     }
+    errors::place_tables(b, model);
+    module::place_modules(b, model);
     ProgramImage image;
     image.layout = b.layout();
     image.bytes = b.finish();

@@ -1,78 +1,68 @@
 #include "framework/screen/screen_service.h"
 
-#include "framework/breaks/break_keys.h"
 #include "framework/program/model_program.h"
+#include "framework/screen/conversions.h"
+#include "framework/screen/line_input.h"
+#include "framework/screen/public_info.h"
+#include "framework/screen/record_drawing.h"
+#include "framework/screen/screen_control.h"
+#include "framework/screen/waits.h"
 
 namespace framework::screen {
 
 namespace {
 
-void video(ModelProgram& p, machine::Registers r) { p.interrupt(0x10, r); }
+constexpr std::uint8_t kCommonServices = 16; // AH 00h-0Fh
 
-void cursor_to(ModelProgram& p, std::uint8_t row, std::uint8_t column)
+// The converters of typed text tell a bad digit by the carry flag; every other service hands the caller's flags
+// back as the interrupt return does.
+bool reports_carry(std::uint8_t ah) { return ah == 0x03 || ah == 0x04 || ah == 0x07; }
+
+void run_service(ModelProgram& p, machine::Registers& r)
 {
-    machine::Registers r;
-    r.ah = 0x02;
-    r.dh = row;
-    r.dl = column;
-    video(p, r);
+    switch (r.ah) {
+    case 0x00: show_records(p, r.ds, r.bx); break;
+    case 0x01: scr_set_border_color(p, r.bl); break;
+    case 0x02: scr_input_line(p, r.ds, r.cx, false); break;
+    case 0x03: scr_hex_char_to_nibble(r); break;
+    case 0x04: scr_hex_input_to_bytes(p, r); break;
+    case 0x05: scr_nibble_to_hex_char(r); break;
+    case 0x06: scr_bytes_to_hex_text(p, r.ds, r.bx, r.cx, r.dx); break;
+    case 0x07: scr_decimal_input_to_number(p, r); break;
+    case 0x08: scr_number_to_decimal_text(p, r.es, r.dx, r.bx); break;
+    case 0x09: scr_clear_area(p, r.dh, r.dl, r.cx); break;
+    case 0x0A: scr_beep(p); break;
+    case 0x0B: scr_set_cursor_shape(p); break;
+    case 0x0C: scr_clear_screen(p); break;
+    case 0x0D: scr_show_record_attr(p, r); break;
+    case 0x0E: scr_wait_ticks(p, r.bx); break;
+    case 0x0F: scr_input_line(p, r.ds, r.cx, true); break;
+    case 0x10: scr_set_public_info(p, r); break;
+    default: break;
+    }
 }
 
 } // namespace
 
-std::uint8_t service_count(const ModelProgram&) { return 16; }
-
-void show_records(ModelProgram& p, std::uint16_t segment, std::uint16_t list)
+std::uint8_t service_count(const ModelProgram& p)
 {
-    machine::Machine& m = p.machine();
-    std::uint16_t at = list;
-    for (;;) {
-        const std::uint8_t length = m.read8(segment, static_cast<std::uint16_t>(at + 2));
-        if (length == 0) break;
-        cursor_to(p, m.read8(segment, at), m.read8(segment, static_cast<std::uint16_t>(at + 1)));
-        for (std::uint8_t i = 0; i < length; ++i) {
-            machine::Registers r;
-            r.ah = 0x0E;
-            r.al = m.read8(segment, static_cast<std::uint16_t>(at + 3 + i));
-            video(p, r);
-        }
-        at = static_cast<std::uint16_t>(at + 3 + length);
-    }
-    breaks::check_break_request(p);
+    return static_cast<std::uint8_t>(kCommonServices + (p.variants().public_info_service ? 1 : 0));
+}
+
+machine::RecordView service_vars(ModelProgram& p, std::uint16_t ds)
+{
+    return p.machine().view(ds, p.layout().variables);
 }
 
 void service_entry(ModelProgram& p, machine::Registers& r)
 {
-    switch (r.ah) {
-    case 0x00: show_records(p, r.ds, r.bx); break;
-    case 0x0C: {
-        machine::Registers mode;
-        mode.ax = 0x0003;
-        video(p, mode);
-        break;
-    }
-    case 0x0D: {
-        machine::Machine& m = p.machine();
-        if (r.al != 1) break;
-        std::uint8_t row = m.read8(r.ds, r.bx), column = m.read8(r.ds, static_cast<std::uint16_t>(r.bx + 1));
-        const std::uint8_t length = m.read8(r.ds, static_cast<std::uint16_t>(r.bx + 2));
-        for (std::uint8_t i = 0; i < length; ++i) {
-            cursor_to(p, row, column);
-            machine::Registers put;
-            put.ah = 0x09;
-            put.al = m.read8(r.ds, static_cast<std::uint16_t>(r.bx + 3 + i));
-            put.bl = r.dl;
-            put.cx = 1;
-            video(p, put);
-            if (++column == 80) {
-                column = 0;
-                ++row;
-            }
-        }
-        break;
-    }
-    default: break;
-    }
+    const std::uint8_t ah = r.ah;
+    if (ah >= service_count(p)) return;
+    machine::Registers work = r;
+    run_service(p, work);
+    // Everything but AX (and the converters' carry) goes back as it came; the table service keeps AX too.
+    if (ah != 0x10) r.ax = work.ax;
+    if (reports_carry(ah)) r.set_cf(work.cf());
 }
 
 } // namespace framework::screen

@@ -11,6 +11,7 @@
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/lpt.h"
 #include "machine/devices/system_port_b.h"
+#include "machine/devices/system_registers.h"
 #include "machine/devices/video.h"
 
 namespace machine {
@@ -34,6 +35,7 @@ std::string int_name(std::uint8_t n)
 Machine::Machine(const Profile& profile, MachineFiles files)
     : profile_(profile), files_(std::move(files)), memory_(layout_of(profile)), ports_(clock_), pit_(clock_),
       keyboard_(std::make_unique<Keyboard8042>(clock_, profile_)), port_b_(std::make_unique<SystemPortB>(clock_)),
+      system_registers_(std::make_unique<SystemRegisters>(profile_)),
       cmos_(std::make_unique<CmosRtc>(clock_, profile_)), video_(std::make_unique<Video>(clock_, memory_, profile_)),
       lpt_(std::make_unique<ParallelPort>(clock_, profile_, files_.printer_file)), bios_(std::make_unique<Bios>(*this))
 {
@@ -64,6 +66,7 @@ void Machine::wire()
     ports_.claim(0x60, 0x60, keyboard_.get());
     ports_.claim(0x64, 0x64, keyboard_.get());
     ports_.claim(0x61, 0x61, port_b_.get());
+    ports_.claim(SystemRegisters::kIndexPort, SystemRegisters::kDataPort, system_registers_.get());
     ports_.claim(0x70, 0x71, cmos_.get());
     ports_.claim(0x3B0, 0x3DF, video_.get());
     ports_.claim(0x23C0, 0x23C3, video_.get());
@@ -100,6 +103,7 @@ void Machine::power_cycle()
     pit_.reset();
     keyboard_->reset();
     port_b_->reset();
+    system_registers_->reset();
     cmos_->reset();
     video_->reset();
     lpt_->reset();
@@ -274,12 +278,13 @@ void Machine::wait(Nanos duration)
 
 Nanos Machine::loop_iteration_time() const
 {
-    return kClocksPerLoopIteration * 1000ull / std::max(1u, profile_.cpu.mhz);
+    return profile_.cpu.loop_clocks * 1000ull / std::max(1u, profile_.cpu.mhz);
 }
 
 void Machine::busy_loop(std::uint64_t iterations)
 {
-    wait(iterations * kClocksPerLoopIteration * 1000ull / std::max(1u, profile_.cpu.mhz));
+    // Priced as a whole, so a loop's time does not lose the fraction of a nanosecond each iteration has.
+    wait(iterations * profile_.cpu.loop_clocks * 1000ull / std::max(1u, profile_.cpu.mhz));
 }
 
 void Machine::halt()

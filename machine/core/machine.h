@@ -31,6 +31,7 @@ namespace machine {
 class Bios;
 class Keyboard8042;
 class SystemPortB;
+class SystemRegisters;
 class CmosRtc;
 class Video;
 class ParallelPort;
@@ -53,7 +54,8 @@ public:
     static constexpr Nanos kInterruptCost = 2 * kMicrosecond;
     static constexpr Nanos kMemoryCostCached = 20;        // per byte, cache on
     static constexpr Nanos kMemoryCostUncached = 120;     // per byte, cache off
-    static constexpr unsigned kClocksPerLoopIteration = 8; // a counted LOOP with its body
+    // A counted LOOP's clocks on the default profile; a profile's cpu.loop_clocks gives its own.
+    static constexpr unsigned kClocksPerLoopIteration = Profile::Cpu{}.loop_clocks;
 
     explicit Machine(const Profile& profile, MachineFiles files = {});
     ~Machine();
@@ -70,6 +72,7 @@ public:
     Pit& pit() { return pit_; }
     Keyboard8042& keyboard() { return *keyboard_; }
     SystemPortB& port_b() { return *port_b_; }
+    SystemRegisters& system_registers() { return *system_registers_; }
     CmosRtc& cmos() { return *cmos_; }
     Video& video() { return *video_; }
     ParallelPort& lpt() { return *lpt_; }
@@ -158,6 +161,7 @@ private:
     Pit pit_;
     std::unique_ptr<Keyboard8042> keyboard_;
     std::unique_ptr<SystemPortB> port_b_;
+    std::unique_ptr<SystemRegisters> system_registers_;
     std::unique_ptr<CmosRtc> cmos_;
     std::unique_ptr<Video> video_;
     std::unique_ptr<ParallelPort> lpt_;

@@ -44,6 +44,7 @@ void read_cpu(ProfileReader& t, Profile::Cpu& c)
 {
     t.integer("mhz", c.mhz, 1, 1000);
     t.boolean("v86", c.v86);
+    t.integer("loop_clocks", c.loop_clocks, 1, 100);
 }
 
 void read_clock(ProfileReader& t, Profile::Clock& c) { t.date_time("start", c.start, kEarliestStart, kLatestStart); }
@@ -180,6 +181,17 @@ void read_firmware(ProfileReader& t, Profile::Firmware& f)
     t.tables("pci", [&](ProfileReader& d) { read_pci_function(d, f.pci); });
 }
 
+// Each register by its two-digit number, so a key that is no register's ("da", "0xDA", "1DA") is reported as
+// unknown like any other misspelt key.
+void read_system_registers(ProfileReader& t, Profile::SystemRegisters& s)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t n = 0; n < s.values.size(); ++n) {
+        const char key[] = {kDigits[n >> 4], kDigits[n & 0x0F], '\0'};
+        t.integer(key, s.values[n], 0, 0xFF);
+    }
+}
+
 constexpr Named<std::uint16_t> kDosVersions[] = {{"3.30", 0x031E}, {"5.00", 0x0500}, {"6.22", 0x0616}};
 
 void read_dos(ProfileReader& t, Profile::Dos& d)
@@ -202,6 +214,7 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("video", [&](ProfileReader& t) { read_video(t, p.video); });
     file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
     file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });
+    file.table("system_registers", [&](ProfileReader& t) { read_system_registers(t, p.system_registers); });
     file.tables("fault", [&](ProfileReader& t) { p.faults.push_back(read_fault(t)); });
     file.table("dos", [&](ProfileReader& t) { read_dos(t, p.dos); });
     file.table("start", [&](ProfileReader& t) { read_start(t, p.start); });

@@ -2,7 +2,8 @@
 //
 // Each model's data builds its healthy default as a Profile value; a user's TOML file then changes only the keys it
 // names and may add faults. The file's sections mirror the members: [identity], [memory], [cpu], [clock],
-// [drive.A] to [drive.D], [ports], [[fault]] and [start]. A default-constructed Profile is a generic healthy PC.
+// [drive.A] to [drive.D], [ports], [system_registers], [[fault]] and [start]. A default-constructed Profile is
+// a generic healthy PC.
 #pragma once
 
 #include <array>
@@ -56,6 +57,9 @@ struct Profile {
     struct Cpu {
         std::uint32_t mhz = 25; // paces counted busy loops, so a program's speed measurement finds it
         bool v86 = false;       // started in virtual-8086 mode, as under a memory manager
+        // Clocks one iteration of a counted LOOP takes: 7 is a taken LOOP of a 486, the processor the speed
+        // classes of the programs were set for.
+        std::uint32_t loop_clocks = 7;
         friend bool operator==(const Cpu&, const Cpu&) = default;
     };
     struct Clock {
@@ -168,6 +172,13 @@ struct Profile {
         std::vector<PciFunction> pci{};
         friend bool operator==(const Firmware&, const Firmware&) = default;
     };
+    // [system_registers]: the power-on values of the maker's 256 system registers (index port E4h, data port
+    // E5h), keyed by the register's number as two upper-case hexadecimal digits: `DA = 0x01` (register DAh
+    // bits 0-1: the model variant). Registers not named are 0.
+    struct SystemRegisters {
+        std::array<std::uint8_t, 256> values{};
+        friend bool operator==(const SystemRegisters&, const SystemRegisters&) = default;
+    };
     // [dos]: what the DOS layer tells programs about itself.
     struct Dos {
         std::uint16_t version = 0x0500; // INT 21H AH=30h: major version high, minor low ("5.00")
@@ -190,6 +201,7 @@ struct Profile {
     Video video{};
     Printer printer{};
     Firmware firmware{};
+    SystemRegisters system_registers{};
     std::vector<Fault> faults{}; // a file's faults are added to these
     Dos dos{};
     Start start{};

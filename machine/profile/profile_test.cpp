@@ -125,6 +125,27 @@ extended_kb = -1
 machine_id = 0x100
 )",
      "x.toml:2: identity.machine_id = 0x100 is out of range 0x0..0xFF"},
+    {"LoopClocksZero", R"([cpu]
+loop_clocks = 0
+)",
+     "x.toml:2: cpu.loop_clocks = 0 is out of range 1..100"},
+    {"SystemRegisterAboveAByte", R"([system_registers]
+DA = 0x100
+)",
+     "x.toml:2: system_registers.DA = 0x100 is out of range 0x0..0xFF"},
+    {"SystemRegisterInLowerCase", R"([system_registers]
+da = 1
+)",
+     "x.toml:2: unknown key 'system_registers.da'"},
+    {"SystemRegisterWithPrefix", R"([system_registers]
+E1 = 1
+0xDA = 1
+)",
+     "x.toml:3: unknown key 'system_registers.0xDA'"},
+    {"SystemRegisterThreeDigits", R"([system_registers]
+1DA = 1
+)",
+     "x.toml:2: unknown key 'system_registers.1DA'"},
     {"ZeroHeads", R"([drive.C]
 heads = 0
 )",
@@ -280,6 +301,7 @@ extended_kb = 65536
 [cpu]
 mhz = 1000
 v86 = true
+loop_clocks = 13
 
 [clock]
 start = 2099-12-31T23:59:59
@@ -313,6 +335,11 @@ com1 = false
 com2 = true
 lpt1 = false
 
+[system_registers]
+00 = 0x12
+DA = 0x03
+FF = 0xFF
+
 [start]
 command = "TEST /R"
 )",
@@ -326,13 +353,16 @@ command = "TEST /R"
                          .maker = "MAKER",
                          .cpu_type = 15};
     expected.memory = {.base_kb = 64, .extended_kb = 65536};
-    expected.cpu = {.mhz = 1000, .v86 = true};
+    expected.cpu = {.mhz = 1000, .v86 = true, .loop_clocks = 13};
     expected.clock.start = {.year = 2099, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 59};
     expected.floppy[0] = {.type = FloppyType::K360, .image = "a.img", .write_protected = true, .change_line = false};
     expected.floppy[1] = {.type = FloppyType::M1_2, .image = "b.img"};
     expected.hard_disk[0] = {.present = false, .cylinders = 4096, .heads = 16, .sectors = 63, .image = "c.img"};
     expected.hard_disk[1] = {.present = true, .cylinders = 1, .heads = 1, .sectors = 1, .image = "d.img"};
     expected.ports = {.com1 = false, .com2 = true, .lpt1 = false};
+    expected.system_registers.values[0x00] = 0x12;
+    expected.system_registers.values[0xDA] = 0x03;
+    expected.system_registers.values[0xFF] = 0xFF;
     expected.start.command = "TEST /R";
     EXPECT_EQ(p, expected);
 }

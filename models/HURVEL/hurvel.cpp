@@ -1,6 +1,7 @@
 #include "models/HURVEL/hurvel.h"
 
 #include "framework/image/reference_header.h"
+#include "models/HURVEL/error_tables.h"
 #include "framework/program/program_info.h"
 
 namespace models::hurvel {
@@ -44,6 +45,54 @@ framework::ReferenceHeader header()
     return h;
 }
 
+std::vector<framework::GroupData> groups()
+{
+    return {
+        {.group = 1, .title = "SYSTEM TEST", .items = {"01 - ROM checksum", "02 - HW status", "03 - Version check"},
+         .log_name = "ROM"},
+        {.group = 2,
+         .title = "MEMORY TEST",
+         .items = {"01 - RAM constant data", "02 - RAM address pattern data", "03 - RAM refresh",
+                   "04 - Protected mode", "05 - Memory module", "06 - Cache memory"},
+         .log_name = "RAM"},
+        {.group = 3,
+         .title = "KEYBOARD TEST",
+         .items = {"01 - Pressed key display", "02 - Pressed key code display", "03 - PS/2 Mouse connect check",
+                   "04 - Pointing stick"},
+         .log_name = "KBD"},
+        {.group = 4,
+         .title = "DISPLAY TEST",
+         .items = {"01 - VRAM read/write", "02 - Character attributes", "03 - Character set",
+                   "04 - 80*25/30 Character display", "05 - 320 * 200 Graphics display",
+                   "06 - 640 * 200 Graphics display", "07 - 640*350/480 Graphics display", "08 - Display page",
+                   "09 - \"H\" pattern display/Border color", "10 - LED/DAC pallet", "11 - Color display"},
+         .log_name = "CRT"},
+        {.group = 5,
+         .title = "FLOPPY DISK",
+         .items = {"01 - Sequential read", "02 - Sequential read/write", "03 - Random address/data",
+                   "04 - Write specified address", "05 - Read specified address"},
+         .log_name = "FDD"},
+        {.group = 6, .title = "PRINTER TEST", .items = {"01 - Ripple pattern", "02 - Function", "03 - Wrap around"},
+         .log_name = "PRT"},
+        {.group = 7,
+         .title = "ASYNC TEST",
+         .items = {"01 - Wrap around (board)", "02 - Board(#1) <=> board(#2)", "03 - Point to point (send)",
+                   "04 - Point to point (receive)", "05 - Interrupt test"},
+         .log_name = "ASY"},
+        {.group = 8,
+         .title = "HARD DISK TEST",
+         .items = {"01 - Sequential read", "02 - Address uniqueness", "03 - Random address/data",
+                   "04 - Cross talk & peak shift", "05 - Write/read/compare(CE)", "06 - Write specified address",
+                   "07 - Read  specified address", "08 - ECC circuit", "09 - Sequential write",
+                   "10 - W-R-C specified address"},
+         .log_name = "HDD"},
+        {.group = 9, .title = "REAL TIME TEST", .items = {"01 - Real time", "02 - Backup memory", "03 - Real time carry"},
+         .log_name = "RTM"},
+        {.group = 10, .title = "NDP TEST", .items = {"01 - NDP test"}, .log_name = "NDP"},
+        {.group = 11, .title = "EXPANSION TEST", .items = {"01 - PCMCIA wrap around"}, .log_name = "EXP"},
+    };
+}
+
 framework::ModelData build()
 {
     framework::ModelData d;
@@ -58,6 +107,8 @@ framework::ModelData build()
                          " 7 - ASYNC TEST",    " 8 - HARD DISK TEST",   " 9 - REAL TIMER TEST",
                          "10 - NDP TEST",      "11 - EXPANSION TEST",   "88 - ERROR RETRY COUNT SET",
                          "99 - EXIT TO DIAGNOSTICS MENU"};
+    d.groups = groups();
+    for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
     d.variants.model_variant_suffix = true;
     return d;
 }

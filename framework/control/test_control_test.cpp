@@ -1,0 +1,324 @@
+// A manual test from the menus through SUB-TEST SEL and TEST CONTROL into a group module written against the
+// frame, and out through the entries of the test control service.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/control/test_screen.h"
+#include "framework/image/sys_parameter.h"
+#include "framework/module/module.h"
+#include "framework/program/program_testing.h"
+#include "framework/subtest/subtest_select.h"
+#include "machine/devices/key_words.h"
+
+namespace framework {
+namespace {
+
+namespace keys = machine::keys;
+using module::Module;
+using module::Report;
+
+// The test-code group: module variables +0 step, +1 tries of the failing step, +2 how sub-test 1 fails.
+constexpr std::uint16_t kStep = 0, kTries = 1, kFailures = 2;
+constexpr std::uint8_t kSteps = 4;
+constexpr std::uint8_t kChecksumError = 0x01;
+enum Point : std::size_t { kRunStep, kNextStep };
+
+// Runs the steps from the one in the variables; step 2 fails on its first `kFailures` tries.
+void run_steps(Module& m)
+{
+    machine::RecordView v = m.variables();
+    for (; v.byte(kStep) < kSteps; v.set_byte(kStep, static_cast<std::uint8_t>(v.byte(kStep) + 1))) {
+        m.set_retry(kRunStep);
+        m.set_continue(kNextStep);
+        const Report at{.unit = 0, .address_high = 0, .address_word = v.byte(kStep)};
+        m.report(at);
+        if (v.byte(kStep) == 2 && v.byte(kTries) < v.byte(kFailures)) {
+            v.set_byte(kTries, static_cast<std::uint8_t>(v.byte(kTries) + 1));
+            m.error(kChecksumError, at);
+        }
+    }
+    m.normal_end();
+}
+
+module::ModuleSpec test_module()
+{
+    module::ModuleSpec spec;
+    spec.group = 1;
+    spec.unit_bytes = 5;
+    spec.variable_bytes = 16;
+    spec.subtests = {
+        // 01: a step that fails once.
+        [](Module& m) {
+            m.variables().set_byte(kStep, 0);
+            m.variables().set_byte(kTries, 0);
+            m.variables().set_byte(kFailures, 1);
+            run_steps(m);
+        },
+        // 02: a step that a retry overcame.
+        [](Module& m) { m.retry_record(kChecksumError, Report{.address_word = 0x0102}); },
+        // 03: changes a vector, then fails.
+        [](Module& m) {
+            m.keep_vector(0x60);
+            m.machine().set_vector(0x60, {0x1234, 0x5678});
+            m.error(kChecksumError, Report{});
+        },
+        // 04: loops through its steps without an end.
+        [](Module& m) {
+            m.variables().set_byte(kStep, 0);
+            m.variables().set_byte(kFailures, 0);
+            run_steps(m);
+        },
+    };
+    spec.points = {
+        [](Module& m) { run_steps(m); },
+        [](Module& m) {
+            m.variables().set_byte(kStep, static_cast<std::uint8_t>(m.variables().byte(kStep) + 1));
+            run_steps(m);
+        },
+    };
+    return spec;
+}
+
+ModelData model_with_module()
+{
+    ModelData model = testing::reference_model();
+    model.groups = {{.group = 1,
+                     .title = "SYSTEM TEST",
+                     .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps"},
+                     .errors = {{kChecksumError, "ROM - CHECKSUM ERROR"}},
+                     .log_name = "ROM"}};
+    model.modules = {test_module()};
+    return model;
+}
+
+struct TestRun {
+    explicit TestRun(ModelData m = model_with_module()) : model(std::move(m))
+    {
+        session = testing::start_body(model, testing::reference_machine(), [this](ModelProgram& p) {
+            program = &p;
+            p.on_log_record([this](ModelProgram& q) { logged.push_back(q.sys().byte(sys::kRetryFlag)); });
+            p.jump(Routine::TaskSelect);
+        });
+        session->run_until_idle();
+    }
+    // TASK SELECT item 1, TEST SELECT item 1, then sub-test `n` with the form's answers flipped as asked.
+    void start(int n, bool loop, bool stop)
+    {
+        press({keys::kEnter, keys::kEnter});
+        for (int i = 1; i < n; ++i) press({keys::kDown});
+        press({keys::kEnter});
+        if (!loop) press({keys::kRight});
+        if (!stop) press({keys::kDown, keys::kRight});
+        session->trace_ports(true);
+        session->press(keys::kEnter);
+        if (!loop) session->run_until_idle();
+    }
+    int highlight_row()
+    {
+        for (int row = 0; row < 25; ++row) {
+            if (session->screen().attribute(row, 0) == 0x70) return row;
+        }
+        return -1;
+    }
+    void press(std::initializer_list<std::uint16_t> words)
+    {
+        for (const std::uint16_t w : words) session->press(w);
+        session->run_until_idle();
+    }
+    std::string at(int row, int column, int length) { return session->screen().line(row).substr(column, length); }
+    int beeps() const
+    {
+        const auto& t = session->port_trace();
+        return static_cast<int>(std::count_if(t.begin(), t.end(), [](const machine::PortAccess& a) {
+            return a.write && a.port == 0x61 && (a.value & 0x03) == 0x03;
+        }));
+    }
+    // SUB-TEST SEL, when a run comes back to it, as a place that waits with the run's last screen on show.
+    void hold_at_subtest_select()
+    {
+        program->machine().code().map(program->address(Routine::SubTestSel), "held SUB-TEST SEL",
+                                      [this](machine::Registers&) {
+                                          if (program->sys().byte(sys::kMenuLevel) != sys::kLevelSubTestSel) {
+                                              subtest::run_subtest_select(*program);
+                                          }
+                                          machine::Registers k;
+                                          k.ah = 0x00;
+                                          program->interrupt(0x16, k);
+                                          program->jump(Routine::TaskSelect);
+                                      }, program->owner());
+    }
+
+    ModelData model;
+    ModelProgram* program = nullptr;
+    std::vector<std::uint8_t> logged;
+    std::unique_ptr<testkit::Session> session;
+};
+
+TEST(ErrorEntry, HaltOperationAnswers)
+{
+    TestRun r;
+    r.start(1, false, true);
+    EXPECT_EQ(r.beeps(), 1);
+    EXPECT_EQ(r.at(4, 35, 5), "00001");
+    EXPECT_EQ(r.at(7, 5, 30), "ROM - CHECKSUM ERROR          ");
+    EXPECT_EQ(r.session->screen().attribute(7, 5), 0x0F);
+    EXPECT_EQ(r.at(8, 55, 20), "[[ HALT OPERATION ]]");
+    EXPECT_EQ(r.at(9, 59, 12), "1 : Test end");
+    EXPECT_EQ(r.at(10, 59, 12), "2 : Continue");
+    EXPECT_EQ(r.at(11, 59, 9), "3 : Retry");
+    EXPECT_EQ(r.logged, std::vector<std::uint8_t>{0});
+    // Another key draws the prompt again; '1' ends at the group's sub-test menu.
+    r.press({0x0534});
+    EXPECT_EQ(r.at(8, 55, 20), "[[ HALT OPERATION ]]");
+    r.press({0x0231});
+    EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
+    EXPECT_EQ(r.at(10, 0, 15), "01 - Fails once");
+    EXPECT_EQ(r.logged.size(), 1u);
+}
+
+TEST(ErrorEntry, RetryAndContinueResumeWithTheModulesState)
+{
+    for (const std::uint16_t answer : {std::uint16_t{0x0433}, std::uint16_t{0x0332}}) { // '3' retry, '2' continue
+        TestRun r;
+        r.start(1, false, true);
+        r.hold_at_subtest_select();
+        r.press({answer});
+        EXPECT_EQ(r.at(0, 18, 11), "ABORTED    ") << answer;
+        EXPECT_EQ(r.at(4, 35, 5), "00001");
+        // The prompt and the message are gone; the steps after the failing one ran.
+        EXPECT_EQ(r.at(8, 55, 20), std::string(20, ' '));
+        EXPECT_EQ(r.at(7, 5, 30), std::string(30, ' '));
+        EXPECT_EQ(r.at(6, 12, 8), "00000003");
+    }
+}
+
+TEST(ErrorEntry, ErrorStopOffGoesOn)
+{
+    TestRun r;
+    r.hold_at_subtest_select();
+    r.start(1, false, false);
+    EXPECT_EQ(r.at(0, 18, 11), "ABORTED    ");
+    EXPECT_EQ(r.at(4, 35, 5), "00001");
+    EXPECT_EQ(r.at(8, 55, 20), std::string(20, ' '));
+    EXPECT_EQ(r.beeps(), 1);
+}
+
+TEST(ErrorEntry, RetryRecordIsOnlyLogged)
+{
+    TestRun r;
+    r.hold_at_subtest_select();
+    r.start(2, false, true);
+    EXPECT_EQ(r.beeps(), 0);
+    EXPECT_EQ(r.logged, std::vector<std::uint8_t>{1});
+    EXPECT_EQ(r.at(4, 35, 5), "00000");
+    // It went on at CONTINUE: the normal end stub the handler preset, so the pass completed.
+    EXPECT_EQ(r.at(0, 18, 11), "COMPLETED  ");
+}
+
+TEST(ErrorEntry, ChangesPutBackOnTheWayOut)
+{
+    TestRun r;
+    const machine::CodeAddress before = r.program->machine().vector(0x60);
+    r.start(3, false, true);
+    EXPECT_EQ(r.at(8, 55, 20), "[[ HALT OPERATION ]]");
+    EXPECT_EQ(r.program->machine().vector(0x60), before);
+}
+
+TEST(NormalEntry, LoopCountsPassesUntilCtrlBreak)
+{
+    TestRun r;
+    r.start(4, true, true);
+    r.session->advance(2 * machine::kSecond);
+    const std::string passes = r.at(4, 12, 5);
+    EXPECT_GT(std::stoi(passes), 1) << passes;
+    EXPECT_EQ(r.at(0, 18, 11), "IN PROGRESS");
+    r.press({keys::kCtrlBreak});
+    EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
+    EXPECT_EQ(r.highlight_row(), 13);
+}
+
+} // namespace
+} // namespace framework
+
+namespace framework {
+namespace {
+
+// Runs a one-item list from TEST CONTROL in the body's state, then waits where the run ends.
+std::unique_ptr<testkit::Session> run_list(const ModelData& model, std::vector<std::uint8_t> items, char mode,
+                                           std::function<void(ModelProgram&)> set = {})
+{
+    return testing::start_body(model, testing::reference_machine(), [items, mode, set](ModelProgram& p) {
+        p.header(HeaderSlot::Type).set_byte(0, static_cast<std::uint8_t>(mode));
+        machine::RecordView tc = p.tc();
+        for (std::size_t i = 0; i < items.size(); ++i) tc.set_byte(static_cast<std::uint16_t>(i), items[i]);
+        tc.set_byte(tc::kItemCount, static_cast<std::uint8_t>(items.size()));
+        p.sys().set_byte(sys::kMenuItemChar, '1');
+        p.sys().set_byte(sys::kTestLoop, '1');
+        p.sys().set_byte(sys::kErrorStop, '2');
+        if (set) set(p);
+        p.jump(Routine::TestControl);
+    });
+}
+
+// A PCB run passes its list once, whatever TEST LOOP says, and ends at TASK SELECT.
+TEST(NormalEntry, PcbRunEndsAfterOnePass)
+{
+    const ModelData model = model_with_module();
+    auto s = run_list(model, {0x12}, '3');
+    s->run_until_idle();
+    // TASK SELECT in run mode '3' leaves through the main loop, which has no PCB test in this build.
+    EXPECT_TRUE(s->screen().contains("not available")) << s->screen().text();
+}
+
+// "HDDSTOP" ends a line run at the first hard-disk error when ERROR STOP is off; without it the run goes on.
+TEST(ErrorEntry, HardDiskStopInTheLineTest)
+{
+    for (const std::uint8_t hdd_stop : {std::uint8_t{1}, std::uint8_t{0}}) {
+        ModelData model = model_with_module();
+        model.modules.front().group = 8;
+        model.groups.front().group = 8;
+        int errors_logged = 0;
+        auto s = run_list(model, {0x81}, '2', [&](ModelProgram& p) {
+            p.header(HeaderSlot::HddStop).set_byte(0, hdd_stop);
+            p.sys().set_byte(sys::kTestLoop, '2');
+            p.on_log_record([&](ModelProgram&) { ++errors_logged; });
+        });
+        s->run_until_idle();
+        EXPECT_EQ(errors_logged, 1);
+        // Stopped: TASK SELECT at once (which refuses the line test here); going on: the steps after the error
+        // ran to the normal end, which in the line test also ends at TASK SELECT.
+        EXPECT_TRUE(s->screen().contains("not available")) << int(hdd_stop);
+    }
+}
+
+// A list a hand edit left empty, or a code past the program's table, is never dispatched.
+TEST(TestControl, NothingOutsideTheTableIsDispatched)
+{
+    ModelData model = model_with_module();
+    model.item_jump_entries = 0xB0;
+    for (const auto& items : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{0xC1},
+                              std::vector<std::uint8_t>{0x00}}) {
+        auto s = run_list(model, items, '0', [](ModelProgram& p) {
+            p.sys().set_byte(sys::kMenuLevel, sys::kLevelTestSelect);
+            p.sys().set_byte(sys::kTestGroup, 1);
+        });
+        s->run_until_idle();
+        EXPECT_FALSE(s->ended()) << s->fault();
+        // Back at the menu level; a group without a sub-test menu leads SUB-TEST SEL on to the test menu.
+        EXPECT_TRUE(s->screen().contains("DIAGNOSTIC TEST MENU :")) << s->screen().text();
+    }
+}
+
+// A sub-test that reports an error before naming where to go on is stopped with a message, not resumed at 0.
+TEST(ErrorEntry, ReportBeforeTheResumePointsIsAFault)
+{
+    ModelData model = model_with_module();
+    model.modules.front().preset_normal_end = false;
+    auto s = run_list(model, {0x13}, '0');
+    s->run_until_idle();
+    EXPECT_NE(s->fault().find("before registering its CONTINUE address"), std::string::npos) << s->fault();
+}
+
+} // namespace
+} // namespace framework

@@ -1,0 +1,22 @@
+// The error log as the test control entries use it: records appended, passes counted, the floppy copy.
+#pragma once
+
+#include <cstdint>
+
+namespace framework {
+class ModelProgram;
+}
+
+namespace framework::errorlog {
+
+// Appends the `LogRecord` SYS_PARAMATER describes (a retry record when its retry flag is set); in the line test
+// the log on the floppy is read before and written after.
+void write_log_record(ModelProgram& p);
+// The `LogHeader`'s pass count + 1; 0 wraps to 1.
+void count_pass(ModelProgram& p);
+void reset_retry_count(ModelProgram& p);
+// The line-test function kept in the `LogHeader` (0: none).
+std::uint8_t line_test_function(ModelProgram& p);
+void write_floppy_log(ModelProgram& p);
+
+} // namespace framework::errorlog

@@ -1,0 +1,36 @@
+// A test group module as a model program carries it: the frame's handler enters it, copies its `UnitRecord`
+// bytes into its variables, presets its resume points and jumps through its sub-test table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace framework::module {
+
+class Module;
+using Step = std::function<void(Module&)>;
+
+struct ModuleSpec {
+    std::uint8_t group = 0;
+    // `UnitRecord` bytes the init copies to the start of the module variables (0: none).
+    std::uint8_t unit_bytes = 0;
+    // The module variables in the image, the copy included: the loop state that survives the entries'
+    // stack resets lives here.
+    std::uint16_t variable_bytes = 64;
+    // CONTINUE and RETRY preset to the normal-end stub, so a sub-test that sets neither ends normally after an
+    // error (generation 4).
+    bool preset_normal_end = true;
+    Step prepare{}; // before the init (interrupt, NMI and latch handling)
+    Step init{};    // after the copy
+    // Sub-test n at n - 1; an empty entry, or a number past the table, ends normally.
+    std::vector<Step> subtests{};
+    // Points a sub-test registers as its CONTINUE or RETRY address, by index.
+    std::vector<Step> points{};
+    // Bytes of the module's code stretch beyond its entries (a module that draws pseudo-random values from its
+    // own code reads them here).
+    std::uint16_t code_bytes = 0;
+};
+
+} // namespace framework::module
