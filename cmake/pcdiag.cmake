@@ -1,7 +1,7 @@
-# pcdiag_module(NAME DIRS dir... [DEPS target...]): one static library from the *.cpp of the folders, and one
-# test program from their *_test.cpp whose cases ctest runs one by one.
+# pcdiag_module(NAME DIRS dir... [DEPS target...] [TEST_DEPS target...]): one static library from the *.cpp of the
+# folders, and one test program from their *_test.cpp whose cases ctest runs one by one.
 function(pcdiag_module name)
-  cmake_parse_arguments(arg "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   set(sources "")
   set(tests "")
   foreach(dir IN LISTS arg_DIRS)
@@ -18,7 +18,7 @@ function(pcdiag_module name)
   target_link_libraries(${name} PUBLIC ${arg_DEPS})
   if(tests AND BUILD_TESTING)
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} testkit GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${arg_TEST_DEPS} testkit GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

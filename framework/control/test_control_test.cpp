@@ -18,8 +18,11 @@ namespace keys = machine::keys;
 using module::Module;
 using module::Report;
 
-// The test-code group: module variables +0 step, +1 tries of the failing step, +2 how sub-test 1 fails.
-constexpr std::uint16_t kStep = 0, kTries = 1, kFailures = 2;
+// The test-code group: module variables +0..+4 the copy of the group's record, +8 step, +9 tries of the failing
+// step, +10 how often it fails.
+constexpr std::uint16_t kStep = 8, kTries = 9, kFailures = 10;
+// What sub-test 2 found in its copy of the record.
+std::vector<std::uint8_t> copied_record;
 constexpr std::uint8_t kSteps = 4;
 constexpr std::uint8_t kChecksumError = 0x01;
 enum Point : std::size_t { kRunStep, kNextStep };
@@ -56,7 +59,11 @@ module::ModuleSpec test_module()
             run_steps(m);
         },
         // 02: a step that a retry overcame.
-        [](Module& m) { m.retry_record(kChecksumError, Report{.address_word = 0x0102}); },
+        [](Module& m) {
+            copied_record.clear();
+            for (std::uint16_t i = 0; i < 6; ++i) copied_record.push_back(m.variables().byte(i));
+            m.retry_record(kChecksumError, Report{.address_word = 0x0102});
+        },
         // 03: changes a vector, then fails.
         [](Module& m) {
             m.keep_vector(0x60);
@@ -214,6 +221,12 @@ TEST(ErrorEntry, RetryRecordIsOnlyLogged)
     EXPECT_EQ(r.at(4, 35, 5), "00000");
     // It went on at CONTINUE: the normal end stub the handler preset, so the pass completed.
     EXPECT_EQ(r.at(0, 18, 11), "COMPLETED  ");
+    // The handler copied the five bytes of the group's record, and no more.
+    const std::uint16_t rom = r.program->layout().slot(HeaderSlot::Rom);
+    std::vector<std::uint8_t> record;
+    for (std::uint16_t i = 0; i < 5; ++i) record.push_back(r.session->peek(r.program->segment(), rom + i));
+    record.push_back(0);
+    EXPECT_EQ(copied_record, record);
 }
 
 TEST(ErrorEntry, ChangesPutBackOnTheWayOut)

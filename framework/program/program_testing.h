@@ -29,7 +29,7 @@ inline ModelData reference_model()
     h.version_domestic = "2.21";
     h.item_counts = {3, 3, 3, 3};
     h.item_list = {0x11, 0x21, 0x51};
-    h.rom = {0, 0, 0, 0, 0, 0, kTestModelByte, kTestExportId, kTestDomesticId};
+    h.rom = {0x00, 0xF0, 0x08, 0x20, 0x4F, 0, kTestModelByte, kTestExportId, kTestDomesticId};
     h.fdd = {'0', 0, 0, 0, 3, 0, 0, 0, 0, 79, 79, 18, 18, 3, 3, 0};
     h.hdd = {'0', 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0};
     h.unit_list_a = {0x11, 0x51};

@@ -1,0 +1,123 @@
+// HURVEL as an operator meets it: started from its diagnostics floppy on its default machine.
+#include "models/HURVEL/hurvel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "console/screen_text.h"
+#include "framework/image/variables.h"
+#include "framework/program/program_image.h"
+#include "machine/devices/key_words.h"
+#include "testkit/session.h"
+
+namespace {
+
+namespace keys = machine::keys;
+
+std::unique_ptr<testkit::Session> start(const machine::Profile& profile = models::hurvel::default_machine())
+{
+    machine::ProgramRegistry programs;
+    programs.add(models::hurvel::program());
+    auto s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL");
+    s->run_until_idle();
+    return s;
+}
+
+void press(testkit::Session& s, std::initializer_list<std::uint16_t> words)
+{
+    for (const std::uint16_t w : words) {
+        s.press(w);
+        s.run_until_idle();
+    }
+}
+
+std::string golden(const std::string& name)
+{
+    std::ifstream in("models/HURVEL/testdata/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string dump(testkit::Session& s) { return console::dump_screen(s.screen()); }
+
+// The three menu pages, whole, against their reviewed dumps.
+TEST(Hurvel, MenuPages)
+{
+    auto s = start();
+    EXPECT_EQ(dump(*s), golden("task_select.txt"));
+    press(*s, {keys::kEnter});
+    EXPECT_EQ(dump(*s), golden("test_select.txt"));
+    press(*s, {keys::kEnter});
+    EXPECT_EQ(dump(*s), golden("system_subtest_menu.txt"));
+    press(*s, {keys::kEsc});
+    EXPECT_EQ(dump(*s), golden("test_select.txt"));
+    press(*s, {keys::kEsc});
+    EXPECT_EQ(dump(*s), golden("task_select.txt"));
+}
+
+// Esc at the main menu: back at MS-DOS with every vector the program took over as the start found it.
+TEST(Hurvel, ExitLeavesTheMachineAsFound)
+{
+    const machine::Profile profile = models::hurvel::default_machine();
+    // The vectors as MS-DOS hands them to a program: those of a program that ends at once.
+    std::vector<std::uint8_t> before;
+    {
+        machine::ProgramRegistry programs;
+        machine::ProgramInfo probe = models::hurvel::program();
+        probe.main = [&before](machine::Machine& m, machine::Registers&) {
+            for (std::uint32_t a = 0; a < 0x400; ++a) before.push_back(m.memory().peek(a));
+            before.push_back(m.memory().peek(0x476));
+        };
+        programs.add(probe);
+        testkit::Session s(profile, std::move(programs), "HURVEL");
+        s.run_until_idle();
+    }
+    auto s = start(profile);
+    press(*s, {keys::kEsc});
+    ASSERT_TRUE(s->ended()) << s->fault();
+    EXPECT_EQ(s->exit_code(), 0);
+    for (const std::uint8_t v : {0x15, 0x1B, 0x41, 0x46, 0x50, 0x51}) {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(s->machine().memory().peek(4u * v + i), before[4u * v + i]) << "INT " << std::hex << int(v);
+        }
+    }
+    EXPECT_EQ(s->machine().memory().peek(0x476), before[0x400]);
+}
+
+// SETUP: the system BIOS setup program through its far pointer, and back to the main menu.
+TEST(Hurvel, SetupItem)
+{
+    auto s = start();
+    press(*s, {keys::kUp, keys::kEnter});
+    EXPECT_TRUE(s->screen().contains("SYSTEM SETUP"));
+    press(*s, {keys::kEsc});
+    EXPECT_TRUE(s->screen().contains("DIAGNOSTICS MENU :"));
+    EXPECT_EQ(s->screen().attribute(14, 2), 0x70);
+}
+
+// Each default speed of the machine gets its class's text.
+TEST(Hurvel, SpeedTextFollowsTheMachine)
+{
+    const struct {
+        std::uint32_t mhz;
+        const char* text;
+    } cases[] = {{25, "25MH"}, {33, "33MH"}, {50, "50MH"}, {75, "75MH"}};
+    for (const auto& c : cases) {
+        machine::Profile profile = models::hurvel::default_machine();
+        profile.cpu.mhz = c.mhz;
+        auto s = start(profile);
+        // The program's segment is its INT 51H vector's, as an auxiliary program finds it.
+        const std::uint16_t segment = s->machine().vector(0x51).segment;
+        const framework::ImageLayout layout = framework::build_program_image(models::hurvel::model()).layout;
+        std::string text;
+        for (std::uint16_t i = 0; i < 4; ++i) {
+            text.push_back(static_cast<char>(s->peek(segment, layout.variables + framework::vars::kSpeedText + i)));
+        }
+        EXPECT_EQ(text, c.text) << c.mhz;
+    }
+}
+
+} // namespace
