@@ -115,32 +115,48 @@ TEST(CtrlCHandler, TargetByTheRunningTask)
     }
 }
 
-// A critical disk error: the notice, Enter, then the menu level.
+// A critical disk error: the notice, Enter, then where the program's form goes.
 TEST(CriticalErrorHandler, NoticeThenMenu)
 {
-    const ModelData model = testing::reference_model();
-    auto s = testing::start_body(model, testing::reference_machine(), [&](ModelProgram& p) {
-        install(p, 0x24, Routine::CriticalErrorHandler);
-        p.machine().floppy(1).eject();
-        p.sys().set_byte(sys::kMenuLevel, sys::kLevelTestSelect);
-        p.image(p.layout().variables + vars::kInputBuffer).set_text(0, std::string("B:\\X.DAT") + '\0');
-        machine::Registers open = p.regs();
-        open.ax = 0x3D00;
-        open.dx = static_cast<std::uint16_t>(p.layout().variables + vars::kInputBuffer);
-        p.interrupt(0x21, open);
-        ADD_FAILURE() << "DOS came back from a critical error";
-    });
-    s->run_until_idle();
-    EXPECT_TRUE(s->screen().contains("Error reading file"));
-    EXPECT_TRUE(s->screen().contains("Reinsert DIAGNOSTIC disk in drive A"));
-    EXPECT_EQ(s->screen().line(24).substr(0, 18), "Press [Enter] key ");
-    s->type("x"); // only Enter goes on
-    s->run_until_idle();
-    EXPECT_TRUE(s->screen().contains("Error reading file"));
-    s->press(keys::kEnter);
-    s->run_until_idle();
-    EXPECT_TRUE(s->screen().contains("DIAGNOSTIC TEST MENU :")) << s->screen().text();
-    EXPECT_FALSE(s->ended()) << s->fault();
+    const struct {
+        CriticalErrorTarget target;
+        char mode;
+        std::uint8_t group;
+        const char* screen;
+    } cases[] = {
+        {CriticalErrorTarget::AbortOrLineRestart, '0', 5, "DIAGNOSTIC TEST MENU :"}, // the menu level
+        {CriticalErrorTarget::TaskSelect, '0', 5, "DIAGNOSTICS MENU :"},
+        // The pointing-device program of the line test: the line test starts again (not in this build).
+        {CriticalErrorTarget::AbortOrLineRestart, '2', 3, "not available"},
+    };
+    for (const auto& c : cases) {
+        ModelData model = testing::reference_model();
+        model.variants.critical_error_target = c.target;
+        auto s = testing::start_body(model, testing::reference_machine(), [&](ModelProgram& p) {
+            install(p, 0x24, Routine::CriticalErrorHandler);
+            p.machine().floppy(1).eject();
+            p.header(HeaderSlot::Type).set_byte(0, static_cast<std::uint8_t>(c.mode));
+            p.sys().set_byte(sys::kMenuLevel, sys::kLevelTestSelect);
+            p.sys().set_byte(sys::kTestGroup, c.group);
+            p.image(p.layout().variables + vars::kInputBuffer).set_text(0, std::string("B:\\X.DAT") + '\0');
+            machine::Registers open = p.regs();
+            open.ax = 0x3D00;
+            open.dx = static_cast<std::uint16_t>(p.layout().variables + vars::kInputBuffer);
+            p.interrupt(0x21, open);
+            ADD_FAILURE() << "DOS came back from a critical error";
+        });
+        s->run_until_idle();
+        EXPECT_TRUE(s->screen().contains("Error reading file"));
+        EXPECT_TRUE(s->screen().contains("Reinsert DIAGNOSTIC disk in drive A"));
+        EXPECT_EQ(s->screen().line(24).substr(0, 18), "Press [Enter] key ");
+        s->type("x"); // only Enter goes on
+        s->run_until_idle();
+        EXPECT_TRUE(s->screen().contains("Error reading file"));
+        s->press(keys::kEnter);
+        s->run_until_idle();
+        EXPECT_TRUE(s->screen().contains(c.screen)) << c.screen << "\n" << s->screen().text();
+        EXPECT_EQ(s->fault(), "");
+    }
 }
 
 } // namespace

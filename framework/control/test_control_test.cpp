@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "framework/control/test_screen.h"
 #include "framework/image/sys_parameter.h"
@@ -76,6 +77,25 @@ module::ModuleSpec test_module()
             m.variables().set_byte(kFailures, 0);
             run_steps(m);
         },
+        // 05: changes a vector and an interrupt mask, then leaves the way variable +11 names.
+        [](Module& m) {
+            m.keep_vector(0x60);
+            m.keep_interrupt_masks();
+            m.machine().set_vector(0x60, {0x1234, 0x5678});
+            m.machine().out8(0x21, 0xF8); // the timer, keyboard and cascade lines stay open
+            switch (m.variables().byte(11)) {
+            case 0: m.normal_end();
+            case 1: m.abort_to_menu();
+            case 2: m.back_to_test_select();
+            case 3:
+                for (;;) m.report(Report{}); // until Ctrl+Break
+            default: {
+                machine::Registers r; // MS-DOS's Ctrl+C exit
+                r.ah = 0x01;
+                m.program().interrupt(0x21, r);
+            }
+            }
+        },
     };
     spec.points = {
         [](Module& m) { run_steps(m); },
@@ -92,7 +112,7 @@ ModelData model_with_module()
     ModelData model = testing::reference_model();
     model.groups = {{.group = 1,
                      .title = "SYSTEM TEST",
-                     .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps"},
+                     .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps", "05 - Ways out"},
                      .errors = {{kChecksumError, "ROM - CHECKSUM ERROR"}},
                      .log_name = "ROM"}};
     model.modules = {test_module()};
@@ -110,7 +130,7 @@ struct TestRun {
         session->run_until_idle();
     }
     // TASK SELECT item 1, TEST SELECT item 1, then sub-test `n` with the form's answers flipped as asked.
-    void start(int n, bool loop, bool stop)
+    void start(int n, bool loop, bool stop, bool runs_on = false)
     {
         press({keys::kEnter, keys::kEnter});
         for (int i = 1; i < n; ++i) press({keys::kDown});
@@ -119,7 +139,7 @@ struct TestRun {
         if (!stop) press({keys::kDown, keys::kRight});
         session->trace_ports(true);
         session->press(keys::kEnter);
-        if (!loop) session->run_until_idle();
+        if (!loop && !runs_on) session->run_until_idle();
     }
     int highlight_row()
     {
@@ -236,6 +256,28 @@ TEST(ErrorEntry, ChangesPutBackOnTheWayOut)
     r.start(3, false, true);
     EXPECT_EQ(r.at(8, 55, 20), "[[ HALT OPERATION ]]");
     EXPECT_EQ(r.program->machine().vector(0x60), before);
+}
+
+// What a sub-test changed is put back on every way out of it.
+TEST(Frame, ChangesPutBackOnEveryWayOut)
+{
+    const char* const ways[] = {"normal end", "abort", "back to TEST SELECT", "Ctrl+Break", "Ctrl+C"};
+    for (std::uint8_t way = 0; way < 5; ++way) {
+        TestRun r;
+        r.program->machine().set_vector(0x23, r.program->address(Routine::CtrlCHandler));
+        const machine::CodeAddress vector_before = r.program->machine().vector(0x60);
+        const std::uint8_t mask_before = r.program->machine().pic().imr(0);
+        r.session->machine().memory().poke(
+            (std::uint32_t{r.program->segment()} << 4) + r.program->layout().modules[0].variables + 11, way);
+        r.start(5, false, true, way >= 3);
+        if (way >= 3) {
+            r.session->advance(100 * machine::kMillisecond);
+            r.press({way == 3 ? keys::kCtrlBreak : keys::kCtrlC});
+        }
+        EXPECT_EQ(r.program->machine().vector(0x60), vector_before) << ways[way];
+        EXPECT_EQ(r.program->machine().pic().imr(0), mask_before) << ways[way];
+        EXPECT_FALSE(r.session->ended()) << ways[way] << ": " << r.session->fault();
+    }
 }
 
 TEST(NormalEntry, LoopCountsPassesUntilCtrlBreak)

@@ -55,6 +55,7 @@ inline constexpr std::uint16_t kHdcRetryAnswer = 0x205; // '1' yes, '2' no
 inline constexpr std::uint16_t kCompareDumpAnswer = 0x206; // '1' no, '2' yes
 inline constexpr std::uint16_t kDetailStatusAnswer = 0x207;
 inline constexpr std::uint16_t kDigits = 0x208;         // 5 characters: a decimal conversion's scratch
+inline constexpr std::uint16_t kImageSize = 0x20E;      // word: the image size in bytes, a whole paragraph
 inline constexpr std::uint16_t kSize = 0x240;
 
 inline constexpr std::uint16_t kInputMax = 80;

@@ -99,6 +99,7 @@ ProgramImage build_program_image(const ModelData& model)
     b.align(16);
     b.layout().variables = b.here();
     b.zeros(vars::kSize);
+    b.set_word(static_cast<std::uint16_t>(b.layout().variables + vars::kImageSize), model.image_size);
     screen::place_texts(b, model);
     // The TEST LOOP / ERROR STOP form opens on TEST LOOP with both answers YES; the hard-disk answers as built.
     for (const std::uint16_t v : {vars::kFormLoop, vars::kFormStop, vars::kFormCursor}) {
