@@ -61,48 +61,49 @@ inline machine::Profile reference_machine()
     return p;
 }
 
+// The registry entry of `model` on `profile`, entered through `run` (the program's real start, or a body).
+inline machine::ProgramInfo test_program_info(const ModelData& model, const machine::Profile& profile,
+                                              std::function<void(ModelProgram&)> run)
+{
+    return machine::ProgramInfo{
+        .name = model.name,
+        .summary = "test",
+        .default_profile = [profile] { return profile; },
+        .main =
+            [&model, run](machine::Machine& m, machine::Registers& entry) {
+                ModelProgram program(m, model, entry);
+                run(program);
+            },
+        .file_name = model.file_name,
+        .image_paragraphs = static_cast<std::uint16_t>(model.image_size / 16),
+    };
+}
+
+inline std::unique_ptr<testkit::Session> start_info(machine::ProgramInfo info, const machine::Profile& profile,
+                                                    std::string tail)
+{
+    machine::ProgramRegistry registry;
+    const std::string name = info.name;
+    registry.add(std::move(info));
+    return std::make_unique<testkit::Session>(profile, std::move(registry), name, tail);
+}
+
 // The program `model` from its file on drive A, with `tail`, its code mapped and its services installed, then
 // `body` in place of its start-up. `model` must outlive the session.
 inline std::unique_ptr<testkit::Session> start_body(const ModelData& model, const machine::Profile& profile,
                                                     std::function<void(ModelProgram&)> body,
                                                     std::string tail = "")
 {
-    machine::ProgramRegistry registry;
-    machine::ProgramInfo info{
-        .name = model.name,
-        .summary = "test",
-        .default_profile = [profile] { return profile; },
-        .main =
-            [&model, body](machine::Machine& m, machine::Registers& entry) {
-                ModelProgram program(m, model, entry);
-                program.run_body(body);
-            },
-        .file_name = model.file_name,
-        .image_paragraphs = static_cast<std::uint16_t>(model.image_size / 16),
-    };
-    registry.add(std::move(info));
-    return std::make_unique<testkit::Session>(profile, std::move(registry), model.name, tail);
+    return start_info(test_program_info(model, profile, [body](ModelProgram& p) { p.run_body(body); }), profile,
+                      std::move(tail));
 }
 
 // The program `model` as it starts for real.
 inline std::unique_ptr<testkit::Session> start_program(const ModelData& model, const machine::Profile& profile,
                                                        std::string tail = "")
 {
-    machine::ProgramRegistry registry;
-    machine::ProgramInfo info{
-        .name = model.name,
-        .summary = "test",
-        .default_profile = [profile] { return profile; },
-        .main =
-            [&model](machine::Machine& m, machine::Registers& entry) {
-                ModelProgram program(m, model, entry);
-                program.run();
-            },
-        .file_name = model.file_name,
-        .image_paragraphs = static_cast<std::uint16_t>(model.image_size / 16),
-    };
-    registry.add(std::move(info));
-    return std::make_unique<testkit::Session>(profile, std::move(registry), model.name, tail);
+    return start_info(test_program_info(model, profile, [](ModelProgram& p) { p.run(); }), profile,
+                      std::move(tail));
 }
 
 } // namespace framework::testing

@@ -79,18 +79,8 @@ inline Started start_registered(machine::ProgramInfo program, const machine::Pro
 // A model's program as `start_program` starts it, with the options.
 inline Started start(const ModelData& model, const machine::Profile& profile, StartOptions options = {})
 {
-    machine::ProgramInfo info{
-        .name = model.name,
-        .summary = "test",
-        .default_profile = [profile] { return profile; },
-        .main =
-            [&model](machine::Machine& m, machine::Registers& entry) {
-                ModelProgram program(m, model, entry);
-                program.run();
-            },
-        .file_name = options.file_name.empty() ? model.file_name : options.file_name,
-        .image_paragraphs = static_cast<std::uint16_t>(model.image_size / 16),
-    };
+    machine::ProgramInfo info = framework::testing::test_program_info(model, profile, [](ModelProgram& p) { p.run(); });
+    if (!options.file_name.empty()) info.file_name = options.file_name;
     return start_registered(std::move(info), profile, options);
 }
 
