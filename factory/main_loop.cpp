@@ -1,5 +1,6 @@
 #include "factory/main_loop.h"
 
+#include "framework/errorlog/error_log.h"
 #include "framework/image/image_builder.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/program/model_program.h"
@@ -42,7 +43,9 @@ void run_main_loop(ModelProgram& p)
     reset.ah = 0x00;
     reset.dl = 0x00;
     p.interrupt(0x13, reset);
-    if (p.run_mode() == '2' || p.run_mode() == '3') refuse_run_mode(p);
+    if (p.run_mode() == '2') refuse_run_mode(p);
+    framework::errorlog::clear_log(p);
+    if (p.run_mode() == '3') refuse_run_mode(p);
     p.jump(Routine::TaskSelect);
 }
 

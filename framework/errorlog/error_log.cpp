@@ -10,5 +10,9 @@ void count_pass(ModelProgram&) {}
 void reset_retry_count(ModelProgram&) {}
 std::uint8_t line_test_function(ModelProgram&) { return 0; }
 void write_floppy_log(ModelProgram&) {}
+void read_floppy_log(ModelProgram&) {}
+void clear_log(ModelProgram&) {}
+void run_log_utilities(ModelProgram&) {}
+void place_texts(ImageBuilder&, const ModelData&) {}
 
 } // namespace framework::errorlog

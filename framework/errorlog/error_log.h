@@ -5,6 +5,8 @@
 
 namespace framework {
 class ModelProgram;
+class ImageBuilder;
+struct ModelData;
 }
 
 namespace framework::errorlog {
@@ -18,5 +20,13 @@ void reset_retry_count(ModelProgram& p);
 // The line-test function kept in the `LogHeader` (0: none).
 std::uint8_t line_test_function(ModelProgram& p);
 void write_floppy_log(ModelProgram& p);
+void read_floppy_log(ModelProgram& p);
+// Empties the log (in the line test also on the floppy).
+void clear_log(ModelProgram& p);
+// LOG UTILITIES: the viewer; returns when the operator leaves it.
+void run_log_utilities(ModelProgram& p);
+
+// The log's texts and the working header in the image.
+void place_texts(ImageBuilder& b, const ModelData& model);
 
 } // namespace framework::errorlog

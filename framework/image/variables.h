@@ -56,7 +56,12 @@ inline constexpr std::uint16_t kCompareDumpAnswer = 0x206; // '1' no, '2' yes
 inline constexpr std::uint16_t kDetailStatusAnswer = 0x207;
 inline constexpr std::uint16_t kDigits = 0x208;         // 5 characters: a decimal conversion's scratch
 inline constexpr std::uint16_t kImageSize = 0x20E;      // word: the image size in bytes, a whole paragraph
-inline constexpr std::uint16_t kSize = 0x240;
+// The diskette parameter table as the start found it: its far pointer and the two bytes each transfer sets.
+inline constexpr std::uint16_t kSavedDpt = 0x210;
+inline constexpr std::uint16_t kSavedDptSectors = 0x214;
+inline constexpr std::uint16_t kSavedDptFormatGap = 0x215;
+// 0x218-0x23F: the media detection's and the error log's state.
+inline constexpr std::uint16_t kSize = 0x280;
 
 inline constexpr std::uint16_t kInputMax = 80;
 inline constexpr std::uint16_t kPathMax = 128;

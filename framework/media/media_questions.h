@@ -3,6 +3,8 @@
 
 namespace framework {
 class ModelProgram;
+class ImageBuilder;
+struct ModelData;
 }
 
 namespace framework::media {
@@ -11,5 +13,10 @@ namespace framework::media {
 void ask_media_types(ModelProgram& p);
 // Whether 2HD media run in the 1.44 MB mode, where the machine offers the choice.
 void ask_2hd_media_mode(ModelProgram& p);
+// The medium in each drive found by trial reads; the types and sectors per track into the FDD record.
+void detect_floppy_media(ModelProgram& p);
+
+// The media questions and the result records in the image.
+void place_texts(ImageBuilder& b, const ModelData& model);
 
 } // namespace framework::media

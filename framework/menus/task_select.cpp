@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "factory/main_loop.h"
+#include "framework/errorlog/error_log.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/menus/menu.h"
 #include "framework/program/model_program.h"
@@ -32,13 +33,16 @@ std::uint8_t test_item_count(const ModelProgram& p)
     case 4: // head cleaning
     case 7: // FDD UTILITIES
         p.jump(Routine::ComFileLoad);
+    case 5:
+        errorlog::run_log_utilities(p);
+        p.jump(Routine::TaskSelect);
     case 9:
         show_cursor(p);
         startup::exit_to_dos(p);
     case 10:
         run_rom_setup(p);
         p.jump(Routine::TaskSelect);
-    default: // 3 has no action; the log, the running test and the configuration page come back here
+    default: // 3 has no action; the running test and the configuration page come back here
         p.jump(Routine::TaskSelect);
     }
 }

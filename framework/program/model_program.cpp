@@ -11,6 +11,7 @@
 #include "framework/menus/task_select.h"
 #include "framework/program/program_image.h"
 #include "framework/screen/screen_service.h"
+#include "framework/startup/interrupt_vectors.h"
 #include "framework/startup/startup.h"
 #include "machine/core/trampoline.h"
 #include "machine/dos/dos_program.h"
@@ -95,6 +96,7 @@ void ModelProgram::run_body(std::function<void(ModelProgram&)> body)
     machine_.set_vector(0x50, address(Routine::TestControlService));
     machine_.set_vector(0x51, address(Routine::ScreenService));
     machine_.set_vector(0x1B, address(Routine::CtrlBreakHandler));
+    startup::set_work_segment(*this);
     machine_.code().map(address(Routine::ProgramEntry), model_.name + " test body",
                         [this, body](machine::Registers&) { body(*this); }, owner_);
     machine::Registers entry = regs();

@@ -23,7 +23,8 @@ public:
     // Lays the image into memory, maps its code and runs the program from its entry to its end.
     void run();
     // For tests of the framework's parts: the image laid and its code mapped, the service vectors (INT 50H,
-    // 51H and 1BH) pointing into it, then `body` in place of the start-up (jumps land as in the program).
+    // 51H and 1BH) pointing into it, the work segment set, then `body` in place of the start-up (jumps land as in
+    // the program).
     void run_body(std::function<void(ModelProgram&)> body);
 
     machine::Machine& machine() { return machine_; }

@@ -6,7 +6,9 @@
 #include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/control/test_screen.h"
+#include "framework/errorlog/error_log.h"
 #include "framework/errors/error_messages.h"
+#include "framework/media/media_questions.h"
 #include "framework/module/frame.h"
 #include "framework/screen/public_info.h"
 #include "framework/subtest/subtest_select.h"
@@ -96,6 +98,8 @@ ProgramImage build_program_image(const ModelData& model)
     factory::place_texts(b);
     control::place_texts(b, model);
     subtest::place_texts(b, model);
+    errorlog::place_texts(b, model);
+    media::place_texts(b, model);
     b.align(16);
     b.layout().variables = b.here();
     b.zeros(vars::kSize);

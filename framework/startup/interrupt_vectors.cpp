@@ -83,6 +83,8 @@ void clear_sector_count(ModelProgram& p)
     cpu.set_interrupts(was);
 }
 
+} // namespace
+
 // Above the image's 64 KB block by the variant's distance; the error log lies 1000h paragraphs below it. Neither
 // is asked of MS-DOS.
 void set_work_segment(ModelProgram& p)
@@ -91,8 +93,6 @@ void set_work_segment(ModelProgram& p)
     const auto work = static_cast<std::uint16_t>((end & 0xF000) + p.variants().work_segment_offset);
     p.sys().set_word(sys::kBufferSegment, work);
 }
-
-} // namespace
 
 void write_vector(ModelProgram& p, std::uint8_t number, machine::CodeAddress at)
 {

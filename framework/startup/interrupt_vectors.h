@@ -23,4 +23,7 @@ void restore_fixed_disk_control(ModelProgram& p);
 // A vector written into the table as two words that no interrupt may come between.
 void write_vector(ModelProgram& p, std::uint8_t number, machine::CodeAddress at);
 
+// The work segment into SYS_PARAMATER.
+void set_work_segment(ModelProgram& p);
+
 } // namespace framework::startup

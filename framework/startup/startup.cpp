@@ -3,6 +3,7 @@
 #include "framework/image/sys_parameter.h"
 #include "framework/image/variables.h"
 #include "framework/program/model_program.h"
+#include "framework/floppy/raw_io.h"
 #include "framework/screen/screen_calls.h"
 #include "framework/startup/disks.h"
 #include "framework/startup/interrupt_vectors.h"
@@ -51,6 +52,7 @@ void program_entry(ModelProgram& p, machine::Registers& entry)
     setup_mode_parameters(p);
     install_interrupt_vectors(p);
     screen::clear_screen(p);
+    floppy::save_diskette_parameters(p);
     count_hard_disks(p);
     set_maker_video_state(p);
     set_initial_menu_state(p);
