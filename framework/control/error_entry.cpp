@@ -65,18 +65,25 @@ void tc_error_entry(ModelProgram& p)
 {
     machine::RecordView sys = p.sys();
     const bool retry_record = sys.byte(sys::kRetryFlag) != 0;
-    // A break pending now still lets the error be counted and logged first, so no run ends without it.
-    const bool break_pending = breaks::break_requested(p);
+    machine::RecordView tc = p.tc();
+    // A break pending now still lets the error be counted and logged first, so no run ends without it; the
+    // drawing that would poll the flags is left out then.
+    if (breaks::break_requested(p)) {
+        if (!retry_record) {
+            tc.set_word(tc::kErrorCount, static_cast<std::uint16_t>(tc.word(tc::kErrorCount) + 1));
+            set_count_field(p, Field::ErrorCount, tc.word(tc::kErrorCount));
+        }
+        errorlog::write_log_record(p);
+        breaks::check_break_request(p);
+    }
     if (!retry_record) {
         screen::beep(p);
-        machine::RecordView tc = p.tc();
         tc.set_word(tc::kErrorCount, static_cast<std::uint16_t>(tc.word(tc::kErrorCount) + 1));
         set_count_field(p, Field::ErrorCount, tc.word(tc::kErrorCount));
         show_status_fields(p);
         errors::show_error_message(p);
     }
     errorlog::write_log_record(p);
-    if (break_pending) breaks::check_break_request(p);
     if (retry_record) resume_at(p, sys::kContinueAddress, "CONTINUE");
     module::restore_changes(p);
     if (sys.byte(sys::kErrorStop) != '1') {

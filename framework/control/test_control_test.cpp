@@ -7,6 +7,7 @@
 
 #include "framework/control/test_screen.h"
 #include "framework/image/sys_parameter.h"
+#include "framework/image/variables.h"
 #include "framework/module/module.h"
 #include "framework/program/program_testing.h"
 #include "framework/subtest/subtest_select.h"
@@ -96,6 +97,11 @@ module::ModuleSpec test_module()
             }
             }
         },
+        // 06: Ctrl+Break comes while the step fails.
+        [](Module& m) {
+            m.program().vars().set_byte(vars::kCtrlBreakFlag, 1);
+            m.error(kChecksumError, Report{});
+        },
     };
     spec.points = {
         [](Module& m) { run_steps(m); },
@@ -112,7 +118,8 @@ ModelData model_with_module()
     ModelData model = testing::reference_model();
     model.groups = {{.group = 1,
                      .title = "SYSTEM TEST",
-                     .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps", "05 - Ways out"},
+                     .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps", "05 - Ways out",
+                               "06 - Break"},
                      .errors = {{kChecksumError, "ROM - CHECKSUM ERROR"}},
                      .log_name = "ROM"}};
     model.modules = {test_module()};
@@ -247,6 +254,17 @@ TEST(ErrorEntry, RetryRecordIsOnlyLogged)
     for (std::uint16_t i = 0; i < 5; ++i) record.push_back(r.session->peek(r.program->segment(), rom + i));
     record.push_back(0);
     EXPECT_EQ(copied_record, record);
+}
+
+// A break that is pending when an error is reported stops the test, but only after the error was counted and
+// logged: a run never ends clean over a hardware error.
+TEST(ErrorEntry, PendingBreakStillCountsAndLogs)
+{
+    TestRun r;
+    r.start(6, false, true);
+    EXPECT_EQ(r.logged, std::vector<std::uint8_t>{0});
+    EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
+    EXPECT_FALSE(r.session->screen().contains("[[ HALT OPERATION ]]"));
 }
 
 TEST(ErrorEntry, ChangesPutBackOnTheWayOut)
