@@ -4,6 +4,7 @@
 
 #include "factory/main_loop.h"
 #include "framework/errorlog/error_log.h"
+#include "framework/sysconfig/system_configuration.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/menus/menu.h"
 #include "framework/program/model_program.h"
@@ -36,13 +37,16 @@ std::uint8_t test_item_count(const ModelProgram& p)
     case 5:
         errorlog::run_log_utilities(p);
         p.jump(Routine::TaskSelect);
+    case 8:
+        sysconfig::show_system_configuration(p);
+        p.jump(Routine::TaskSelect);
     case 9:
         show_cursor(p);
         startup::exit_to_dos(p);
     case 10:
         run_rom_setup(p);
         p.jump(Routine::TaskSelect);
-    default: // 3 has no action; the running test and the configuration page come back here
+    default: // 3 has no action; the running test comes back here
         p.jump(Routine::TaskSelect);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
+#include "framework/comload/com_file_load.h"
 #include "framework/control/test_control.h"
 #include "framework/control/test_control_service.h"
 #include "framework/module/frame.h"
@@ -55,8 +56,8 @@ void ModelProgram::map_code()
         [this](machine::Registers&) { control::run_test_control(*this, true); });
     map(Routine::TestControlNext, "TEST CONTROL next item",
         [this](machine::Registers&) { control::run_test_control(*this, false); });
-    map(Routine::ComFileLoad, "COM FILE LOAD", [this](machine::Registers&) { jump(Routine::TaskSelect); });
-    map(Routine::FddUtilities, "FDD UTILITIES", [this](machine::Registers&) { jump(Routine::TaskSelect); });
+    map(Routine::ComFileLoad, "COM FILE LOAD", [this](machine::Registers&) { comload::com_file_load(*this); });
+    map(Routine::FddUtilities, "FDD UTILITIES", [this](machine::Registers&) { comload::run_fdd_utilities(*this); });
     map(Routine::LineTestRestart, "line-test restart", [this](machine::Registers&) { jump(Routine::MainLoop); });
     map(Routine::TestControlService, "INT 50H ENTRY",
         [this](machine::Registers& r) { control::service_entry(*this, r); });

@@ -5,7 +5,9 @@
 #include "framework/image/variables.h"
 #include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
+#include "framework/comload/com_file_load.h"
 #include "framework/control/test_screen.h"
+#include "framework/sysconfig/system_configuration.h"
 #include "framework/errorlog/error_log.h"
 #include "framework/errors/error_messages.h"
 #include "framework/media/media_questions.h"
@@ -100,6 +102,8 @@ ProgramImage build_program_image(const ModelData& model)
     subtest::place_texts(b, model);
     errorlog::place_texts(b, model);
     media::place_texts(b, model);
+    comload::place_texts(b, model);
+    sysconfig::place_texts(b, model);
     b.align(16);
     b.layout().variables = b.here();
     b.zeros(vars::kSize);
