@@ -186,7 +186,8 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         steps = std::move(*read);
     }
 
-    machine::Profile profile = info->default_profile ? info->default_profile() : machine::Profile{};
+    machine::Profile profile;
+    if (info->default_profile) profile = info->default_profile();
     try {
         if (options.machine_file) machine::apply_profile_file(profile, *options.machine_file);
     } catch (const machine::ProfileError& e) {

@@ -3,6 +3,7 @@
 # keys sent as a terminal sends them, the pane read back.
 set -u
 check=$1
+pcdiag=${2:-} # the launcher with the suite: HURVEL's menus in the terminal, as `make run` shows them
 work=$(mktemp -d)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Each start gets a server of its own: a new session on the socket of a server still shutting down fails with
@@ -12,10 +13,12 @@ tmux_() { tmux -u -S "$work/tmux$run.sock" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 fail=0
 
-start() { # a fresh pane of 100 x 30 running the check program; the shell reports its exit code after it
+start() { # a fresh pane of 100 x 30 running a program (the check program unless named); the shell reports its
+  # exit code after it
   tmux_ kill-server 2>/dev/null
   run=$((run + 1))
-  tmux_ new-session -d -x 100 -y 30 "$check CHECK --work '$work/w'; echo \"exit=\$?\"; sleep 60"
+  local command=${1:-"$check CHECK"}
+  tmux_ new-session -d -x 100 -y 30 "$command --work '$work/w'; echo \"exit=\$?\"; sleep 60"
 }
 pane() { tmux_ capture-pane -p; }
 shows() { # text: waits up to thirty seconds for the pane to show it (a loaded CI machine is slow)
@@ -44,4 +47,13 @@ keys Escape; shows "exit=6"
 start
 shows "HOST CHECK"
 keys 'C-]'; shows "exit=0"
+
+if [ -n "$pcdiag" ]; then
+  start "$pcdiag HURVEL"
+  shows "DIAGNOSTICS MENU :"
+  shows "9 - EXIT TO MS-DOS"
+  keys Enter; shows "DIAGNOSTIC TEST MENU :"
+  keys Escape; shows "DIAGNOSTICS MENU :"
+  keys Escape; shows "exit=0"
+fi
 exit $fail

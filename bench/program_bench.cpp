@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "models/HURVEL/hurvel.h"
+#include "machine/standins/standins.h"
 #include "testkit/session.h"
 
 namespace {
@@ -15,6 +16,7 @@ void BM_HurvelToTaskSelect(benchmark::State& state)
     for (auto _ : state) {
         machine::ProgramRegistry programs;
         programs.add(models::hurvel::program());
+        machine::standins::add_standins(programs);
         testkit::Session session(models::hurvel::default_machine(), std::move(programs), "HURVEL");
         session.run_until_idle();
         shown = shown && session.screen().contains("DIAGNOSTICS MENU :");

@@ -120,8 +120,7 @@ ModelData model_with_module()
                      .title = "SYSTEM TEST",
                      .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps", "05 - Ways out",
                                "06 - Break"},
-                     .errors = {{kChecksumError, "ROM - CHECKSUM ERROR"}},
-                     .log_name = "ROM"}};
+                     .errors = {{kChecksumError, "ROM - CHECKSUM ERROR"}}}};
     model.modules = {test_module()};
     return model;
 }

@@ -19,6 +19,8 @@ void count_pass(ModelProgram& p);
 void reset_retry_count(ModelProgram& p);
 // The line-test function kept in the `LogHeader` (0: none).
 std::uint8_t line_test_function(ModelProgram& p);
+// The log to and from the floppy in drive A. A failed transfer shows the floppy error notice and leaves the log in
+// memory as it was; a floppy without this program's log empties the records and keeps the counters.
 void write_floppy_log(ModelProgram& p);
 void read_floppy_log(ModelProgram& p);
 // Empties the log (in the line test also on the floppy).
@@ -26,7 +28,7 @@ void clear_log(ModelProgram& p);
 // LOG UTILITIES: the viewer; returns when the operator leaves it.
 void run_log_utilities(ModelProgram& p);
 
-// The log's texts and the working header in the image.
+// The log's texts, the working header and the group-name table in the image.
 void place_texts(ImageBuilder& b, const ModelData& model);
 
 } // namespace framework::errorlog

@@ -61,6 +61,9 @@ enum class Text : std::uint8_t {
     DetailStatusQuestion,
     RetryCountQuestion,
     DestroyNotice,
+    MediaQuestion,
+    MediaModeQuestion,
+    MediaResult,
     NotAvailable,
     Count
 };
@@ -73,6 +76,9 @@ enum class Message : std::uint8_t {
     VirtualMode,
     Count
 };
+
+// Labelled tables of offsets that a module keeps for its own texts.
+enum class Block : std::uint8_t { LogTexts, ComloadTexts, SysConfigPage, Count };
 
 struct TextPlace {
     std::uint16_t list = 0;                // the first record
@@ -115,11 +121,14 @@ struct ImageLayout {
     std::uint16_t blank_text = 0;
     // The zero state of the test code and the status fields, copied over them before a run.
     std::uint16_t zero_template = 0;
+    // The media/drive texts of the media detection, 11 characters each, by media type.
+    std::uint16_t media_names = 0;
     // The sub-test menu screen of each group (0: none) and its first item record.
     std::array<std::uint16_t, 16> subtest_menus{};
     std::array<std::uint16_t, 16> subtest_first_items{};
     std::array<std::uint8_t, 16> subtest_counts{};
     std::vector<ModulePlace> modules{};
+    std::array<std::uint16_t, static_cast<std::size_t>(Block::Count)> blocks{};
     std::uint16_t image_size = 0;
     std::uint16_t code_end = 0; // one past the last byte the builder placed
 
@@ -128,6 +137,7 @@ struct ImageLayout {
     const TextPlace& text(Text t) const { return texts[static_cast<std::size_t>(t)]; }
     std::uint16_t message(Message m) const { return messages[static_cast<std::size_t>(m)]; }
     std::uint16_t routine(Routine r) const { return routines[static_cast<std::size_t>(r)]; }
+    std::uint16_t block(Block b) const { return blocks[static_cast<std::size_t>(b)]; }
 };
 
 } // namespace framework

@@ -61,7 +61,30 @@ inline constexpr std::uint16_t kSavedDpt = 0x210;
 inline constexpr std::uint16_t kSavedDptSectors = 0x214;
 inline constexpr std::uint16_t kSavedDptFormatGap = 0x215;
 // 0x218-0x23F: the media detection's and the error log's state.
-inline constexpr std::uint16_t kSize = 0x280;
+// The error log.
+inline constexpr std::uint16_t kLogTexts = 0x230;     // word: the log's text table in the image, once found
+inline constexpr std::uint16_t kLogPageStart = 0x232; // word: the viewer's first record on show (log segment)
+inline constexpr std::uint16_t kLogHexDigits = 0x234; // 4 characters: the hard-disk status bytes as hex
+// COM FILE LOAD.
+inline constexpr std::uint16_t kAuxiliaryIndex = 0x280;     // the AuxiliaryProgramTable entry selected last
+inline constexpr std::uint16_t kAuxiliaryStack = 0x282;     // SP, SS while the auxiliary program runs
+inline constexpr std::uint16_t kExecBlock = 0x286;          // 14 bytes: the EXEC parameter block
+inline constexpr std::uint16_t kDriverVectorBefore = 0x294; // far pointer: the driver's vector before its start
+// 0x298-0x2BF: free for COM FILE LOAD.
+// The SYSTEM CONFIGURATION page and its firmware readers.
+inline constexpr std::uint16_t kSysConfigPage = 0x2C0;  // word: the page's record list, once looked up
+inline constexpr std::uint16_t kMicomBusyError = 0x2C2; // FFh: the last busy wait ran out, else 0
+inline constexpr std::uint16_t kMicomReadyError = 0x2C3;
+inline constexpr std::uint16_t kMicomAttempts = 0x2C4;  // the version read's attempts so far
+inline constexpr std::uint16_t kMicomRepeats = 0x2C5;   // answers of one command without their good bit
+inline constexpr std::uint16_t kHardDiskCount = 0x2C6;  // what get_hard_disk_count found
+inline constexpr std::uint16_t kBatteryType = 0x2C7;    // 0 Ni-MH, 1 NI-Cd, 2 not known
+inline constexpr std::uint16_t kSavedRegisters = 0x2C8; // 8 bytes: what a reader switched, to put back
+inline constexpr std::uint16_t kKbcReply = 0x2D0;       // 20 bytes: the keyboard controller's ACh answer
+inline constexpr std::uint16_t kMicomReads = 0x2E4;     // 3 x 5 characters: one round of three reads
+inline constexpr std::uint16_t kMicomRound = 0x2F3;
+inline constexpr std::uint16_t kSavedCr0 = 0x2F4;       // double word
+inline constexpr std::uint16_t kSize = 0x300;
 
 inline constexpr std::uint16_t kInputMax = 80;
 inline constexpr std::uint16_t kPathMax = 128;

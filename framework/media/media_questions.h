@@ -1,22 +1,16 @@
-// The floppy media questions of the floppy group's options.
+// The floppy media: the operator's media questions of the floppy group's options, with the detection and the
+// texts they share.
 #pragma once
 
-namespace framework {
-class ModelProgram;
-class ImageBuilder;
-struct ModelData;
-}
+#include "framework/media/media_detection.h"
+#include "framework/media/media_texts.h"
 
 namespace framework::media {
 
-// The media type of each selected drive, asked of the operator.
+// The media type of each selected drive, asked of the operator; a 2HD answer takes the sectors per track the
+// BIOS gives for the drive.
 void ask_media_types(ModelProgram& p);
-// Whether 2HD media run in the 1.44 MB mode, where the machine offers the choice.
+// For drive 1's 2HD medium: 1.20 MB or 1.44 MB, as the parameter set (the drive mode is left as it is).
 void ask_2hd_media_mode(ModelProgram& p);
-// The medium in each drive found by trial reads; the types and sectors per track into the FDD record.
-void detect_floppy_media(ModelProgram& p);
-
-// The media questions and the result records in the image.
-void place_texts(ImageBuilder& b, const ModelData& model);
 
 } // namespace framework::media

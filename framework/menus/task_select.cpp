@@ -6,6 +6,7 @@
 #include "framework/errorlog/error_log.h"
 #include "framework/sysconfig/system_configuration.h"
 #include "framework/image/sys_parameter.h"
+#include "framework/media/parameter_sets.h"
 #include "framework/menus/menu.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
@@ -81,6 +82,7 @@ void run_task_select(ModelProgram& p)
     // The end of a line-test or PCB run comes with the factory modes; until then their start refuses them.
     if (p.run_mode() == '2' || p.run_mode() == '3') p.jump(Routine::MainLoop);
 
+    media::restore_144mb_media_mode(p);
     screen::show(p, p.text(Text::MainMenu));
     const std::uint8_t choice = run_menu(p, kMainItems, sys.byte(sys::kTaskItem),
                                          p.record(Text::MainMenu, kFirstMainItem), MenuMode::Main);
@@ -95,6 +97,7 @@ void run_test_select(ModelProgram& p)
 {
     machine::RecordView sys = p.sys();
     sys.set_byte(sys::kMenuLevel, sys::kLevelTestSelect);
+    media::restore_144mb_media_mode(p);
     screen::clear_screen(p);
     screen::show(p, p.text(Text::TestMenu));
     screen::show(p, p.text(Text::KeyHelp));

@@ -18,7 +18,6 @@ struct GroupData {
     std::string title{};              // the sub-test menu's title, 14 characters
     std::vector<std::string> items{}; // "01 - ROM checksum" ...; the exit item is added by the framework
     std::vector<ErrorEntry> errors{}; // empty: the group has no table
-    std::string log_name{};           // three letters for the error log ("FDD")
 };
 
 } // namespace framework

@@ -36,12 +36,31 @@ struct ModelData {
     std::vector<std::uint8_t> refused_test_items{};
     // The groups of the test menu with their sub-test menus and error tables, by group number.
     std::vector<GroupData> groups{};
+    // Item codes that start an auxiliary program through COM FILE LOAD instead of a module (the pointing device).
+    std::vector<std::uint8_t> auxiliary_items{};
     // The group modules of the program, in group order; groups without one lead back to SUB-TEST SEL.
     std::vector<module::ModuleSpec> modules{};
     // The typed confirmation of the destructive hard-disk sub-tests: exactly 9 characters, compared case by case.
     std::string destroy_phrase = "DESTROYHD";
     // The own-name table of a program that looks for several names (length-prefixed names, blank-padded to 12).
     std::vector<std::string> own_names{};
+    // The error log's names of the test groups, three letters each, by group number from 0; groups past the
+    // table get a blank name.
+    std::vector<std::string> log_group_names{"CNF", "ROM", "RAM", "KBD", "CRT", "FDD", "PRT",
+                                             "RSC", "HDD", "RTM", "NDP", "EXP", "   "};
+    // LOG UTILITIES: the column header above the records and the key line.
+    std::string log_column_header = "CNT TS-NAME PASS STS  ADDR    WD RD HSTS [ ERROR STATUS NAME ]";
+    std::string log_key_line = "[[ 1:Next,2:Prev,3:Exit,4:Clear,5:Print,6:FD Log Read,7:FD Log Write ]]";
+    // The AuxiliaryProgramTable: the auxiliary programs' file names by entry, from 0, each entry laid blank-padded
+    // to the entry width (11 characters, 12 in a few programs).
+    std::vector<std::string> auxiliary_programs{"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM",
+                                                "OMBLEK.COM"};
+    std::uint8_t auxiliary_entry_width = 11;
+    // The entries the CD-ROM and infrared driver starters start (FFh: none).
+    std::uint8_t cdrom_driver_entry = 0xFF;
+    std::uint8_t ir_driver_entry = 0xFF;
+    // The status an item ends with when its auxiliary program or driver did not start or install.
+    std::uint8_t auxiliary_failure_status = 0xFE;
     FrameworkVariants variants;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/sysconfig/page_form.h"
+
 namespace framework {
 
 enum class Generation { Three, Four };
@@ -97,8 +99,119 @@ struct AlternateIdMark {
     std::uint8_t position = 5;
 };
 
+// The columns of a `LogRecord`: where each field of the status box goes in the 70 characters.
+enum class LogLayout { A, B, C, D, E, F, G, H };
+
+// What the LOG UTILITIES page shows on row 0 beside the header text ("PASS COUNT" and "FD total count" in run
+// modes '2' and '3' only); a blue page sets palette register 0 to colour 1 in the line test.
+enum class LogPage {
+    BluePassAndFdTotal,
+    BluePass,
+    Pass,
+    PassAndRetryLine, // and always the "[ Retry HDC=..., T&D=... ]" line
+    PassAndFdTotal,
+};
+
+// Which cylinder of drive A holds the floppy log, chosen for every transfer.
+enum class LogCylinder {
+    LastOrLineTest,   // 79; `log_line_test_cylinder` in run mode '2'; 39 for 40-track media in every mode
+    HeaderByte,       // the cylinder byte of "FDD s/e*"; 39 for 40-track media
+    HeaderByteAlways, // the cylinder byte of "FDD s/e*" for every medium
+    TwoHeaderBytes,   // the first of two bytes of "FDD s/e*" in run mode '2', the second otherwise
+};
+
+// How printing the log watches the printer.
+enum class PrintCheck {
+    EveryCharacter, // each character's status AND 39h must be 10h, else the printer error notice
+    FirstCrLf,      // the first CR and LF end printing silently when the status has 31h all set
+};
+
+// How the media detection tries a drive's medium.
+enum class MediaTrials {
+    ParameterSets, // each trial writes its parameter set and drive mode; disk-change answers are asked again
+    BiosGeometry,  // the table and the drive mode as they are, each call once; the sectors per track from AH=08h
+};
+// The media types a program knows.
+enum class MediaTypes {
+    All,      // 2DD, 2D in a drive without change line, 2D in a 2HD drive, 2HD
+    DdOrHd,   // 2DD and 2HD: the detection takes what no 2HD trial reads for 2DD, the question offers 0 and 3
+};
+
+// COM FILE LOAD: which auxiliary program a caller starts and where control goes once it has ended. A caller is
+// matched against rules in order; the first rule that fits decides.
+// The main-menu items (`task_item`) a rule fits.
+enum class AuxiliaryTasks : std::uint8_t {
+    Any,
+    FddUtilities,        // 7
+    Diagnostic,          // 1
+    NotDiagnostic,       // any but 1
+    Running,             // 6
+    DiagnosticOrRunning, // 1 or 6
+    Others,              // any but 1, 2, 4, 6 and 7
+};
+// What else a rule asks of the caller.
+enum class AuxiliaryCondition : std::uint8_t {
+    None,
+    LineTest,                 // run mode '2'
+    Pcb,                      // run mode '3'
+    PcbFirstBoard,            // run mode '3' with the board number of "PCB2nd=" 0
+    LateModelOutsideLineTest, // the header's model index 5 or more, run mode other than '2'
+};
+struct AuxiliaryMatch {
+    AuxiliaryTasks tasks = AuxiliaryTasks::Any;
+    std::uint8_t group = 0; // 0: any group
+    std::uint8_t first_sub_test = 0;
+    std::uint8_t last_sub_test = 0xFF;
+    AuxiliaryCondition condition = AuxiliaryCondition::None;
+    friend bool operator==(const AuxiliaryMatch&, const AuxiliaryMatch&) = default;
+};
+enum class AuxiliaryChoice : std::uint8_t {
+    Menu,             // the FDD UTILITIES menu
+    Entry,            // `entry` of the AuxiliaryProgramTable
+    EntryPlusSubTest, // `entry` + the sub-test
+};
+struct AuxiliarySelectionRule {
+    AuxiliaryMatch when{};
+    AuxiliaryChoice choice = AuxiliaryChoice::Entry;
+    std::uint8_t entry = 0;
+    friend bool operator==(const AuxiliarySelectionRule&, const AuxiliarySelectionRule&) = default;
+};
+enum class AuxiliaryWayBack : std::uint8_t {
+    AbortToMenu,    // `tc_abort_to_menu`: the current menu level
+    NormalEntry,    // `tc_normal_entry`: the running item ends
+    LineTestGoesOn, // the line test's restart, where it asked for the program
+    DriverCaller,   // back into the driver starter's caller
+    TaskSelect,
+    FddUtilities,
+};
+struct AuxiliaryReturnRule {
+    AuxiliaryMatch when{};
+    AuxiliaryWayBack to = AuxiliaryWayBack::AbortToMenu;
+    friend bool operator==(const AuxiliaryReturnRule&, const AuxiliaryReturnRule&) = default;
+};
+struct ComFileLoadForm {
+    // Items 2 (entry 0) and 4 (entry 4) come first in every program; no rule fitting: the menu.
+    std::vector<AuxiliarySelectionRule> selection{
+        {.when = {.tasks = AuxiliaryTasks::FddUtilities}, .choice = AuxiliaryChoice::Menu},
+        // The pointing-device sub-test is known by its number alone, whatever the group.
+        {.when = {.first_sub_test = 4, .last_sub_test = 4}, .entry = 5},
+    };
+    // No rule fitting: `tc_abort_to_menu`.
+    std::vector<AuxiliaryReturnRule> way_back{
+        {.when = {.group = 3, .condition = AuxiliaryCondition::LineTest}, .to = AuxiliaryWayBack::LineTestGoesOn},
+        {.when = {.group = 3, .condition = AuxiliaryCondition::Pcb}, .to = AuxiliaryWayBack::NormalEntry},
+        {.when = {.group = 3}, .to = AuxiliaryWayBack::AbortToMenu},
+    };
+    bool failure_aborts = false;     // after the failure notice `tc_abort_to_menu`, whatever the rules say
+    bool clears_before_start = true; // the screen is cleared before the program starts
+    bool clears_after_start = true;  // and once it has ended
+    bool driver_start_sets_sub_test = false; // the driver starters also set the sub-test to 1
+};
+
 struct FrameworkVariants {
     Generation generation = Generation::Four;
+    // The SYSTEM CONFIGURATION page's lines and readers.
+    sysconfig::ConfigurationPage configuration_page{};
     OwnDirectory own_directory = OwnDirectory::Reported;
     OwnDirectoryTexts own_directory_texts = OwnDirectoryTexts::Lower;
     OwnNameKey own_name_key = OwnNameKey::ProgramFile;
@@ -143,6 +256,28 @@ struct FrameworkVariants {
     // The work segment lies this far above the 64 KB-aligned end of the image (3000h generation 4, 2000h
     // generation 3); the log segment 1000h paragraphs below it.
     std::uint16_t work_segment_offset = 0x3000;
+    // The floppy media: how the detection tries them, whether it first asks for the change line (AH=15h), the
+    // types the program knows, the row of drive 1's media question (drive 2's the row below), whether the 2HD
+    // question waits for the maker's 2HD mode bit, whether the 1.44 MB selection also sets drive A's type for a
+    // format (AX=1703h), and whether the menus put a domestic machine's 1.20 MB answer back to 1.44 MB.
+    MediaTrials media_trials = MediaTrials::ParameterSets;
+    bool media_change_line_step = true;
+    MediaTypes media_types = MediaTypes::All;
+    std::uint8_t media_question_row = 20;
+    bool media_2hd_gate = true;
+    bool media_144mb_sets_format_type = false;
+    bool restores_144mb_mode = false;
+    // The error log and LOG UTILITIES.
+    LogLayout log_layout = LogLayout::A;
+    LogPage log_page = LogPage::PassAndRetryLine;
+    // The log's header copy in the log segment, from SYS_PARAMATER's write-buffer offset; records 28h after it.
+    std::uint16_t log_base = 0x6000;
+    LogCylinder log_cylinder = LogCylinder::LastOrLineTest;
+    std::uint8_t log_line_test_cylinder = 39;
+    std::uint8_t log_cylinder_byte = 8; // where the cylinder byte lies in the value of "FDD s/e*"
+    PrintCheck print_check = PrintCheck::EveryCharacter;
+    // COM FILE LOAD: the auxiliary program selection and the ways back.
+    ComFileLoadForm com_file_load{};
 };
 
 } // namespace framework

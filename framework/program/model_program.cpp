@@ -6,6 +6,7 @@
 #include "framework/breaks/break_keys.h"
 #include "framework/comload/com_file_load.h"
 #include "framework/control/test_control.h"
+#include "framework/errorlog/error_log.h"
 #include "framework/control/test_control_service.h"
 #include "framework/module/frame.h"
 #include "framework/subtest/subtest_select.h"
@@ -58,7 +59,10 @@ void ModelProgram::map_code()
         [this](machine::Registers&) { control::run_test_control(*this, false); });
     map(Routine::ComFileLoad, "COM FILE LOAD", [this](machine::Registers&) { comload::com_file_load(*this); });
     map(Routine::FddUtilities, "FDD UTILITIES", [this](machine::Registers&) { comload::run_fdd_utilities(*this); });
-    map(Routine::LineTestRestart, "line-test restart", [this](machine::Registers&) { jump(Routine::MainLoop); });
+    map(Routine::LineTestRestart, "line-test restart", [this](machine::Registers&) {
+        errorlog::clear_log(*this);
+        jump(Routine::MainLoop);
+    });
     map(Routine::TestControlService, "INT 50H ENTRY",
         [this](machine::Registers& r) { control::service_entry(*this, r); });
     map(Routine::ScreenService, "INT 51H", [this](machine::Registers& r) { screen::service_entry(*this, r); });

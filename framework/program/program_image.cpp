@@ -124,6 +124,12 @@ ProgramImage build_program_image(const ModelData& model)
     }
     errors::place_tables(b, model);
     module::place_modules(b, model);
+    for (const std::uint8_t code : model.auxiliary_items) {
+        if (code < model.item_jump_entries) {
+            b.set_word(static_cast<std::uint16_t>(b.layout().item_jump_table + 2 * code),
+                       b.layout().routine(Routine::ComFileLoad));
+        }
+    }
     ProgramImage image;
     image.layout = b.layout();
     image.bytes = b.finish();

@@ -20,6 +20,11 @@ machine::ProgramInfo model_program_info(std::string summary, const ModelData& (*
         .file_name = data.file_name,
         .image_paragraphs = static_cast<std::uint16_t>(data.image_size / 16),
     };
+    // The diagnostics floppy holds the programs the AuxiliaryProgramTable names, by their registry names.
+    for (const std::string& file : data.auxiliary_programs) {
+        const std::size_t dot = file.find('.');
+        info.floppy_programs.push_back(file.substr(0, dot));
+    }
     return info;
 }
 

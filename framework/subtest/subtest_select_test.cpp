@@ -86,6 +86,7 @@ TEST(FloppyOptions, DriveAndStartTrack)
     m.type("3");
     EXPECT_FALSE(m.shows("Test start track"));
     m.type("2");
+    m.keys({keys::kEnter}); // drive 2's medium: 2DD
     EXPECT_EQ(m.fdd(0), '2');
     EXPECT_TRUE(m.shows("Test start track         (Enter:0/dd:00-79) ? "));
     m.type("99"); // past the last track: asked again
@@ -104,6 +105,7 @@ TEST(FloppyOptions, EnterAloneStartsAtTrackZero)
     Menus m;
     m.group(5);
     m.type("0");
+    m.keys({keys::kEnter, keys::kEnter}); // both drives' media: 2DD
     m.keys({keys::kEnter});
     EXPECT_EQ(m.fdd(7), 0);
     EXPECT_TRUE(m.shows("SUB-TEST MENU :"));
@@ -168,7 +170,7 @@ TEST(SubTestSel, FormKeepsItsAnswers)
     Menus m;
     m.group(5);
     m.type("1");
-    m.keys({keys::kEnter, keys::kEnter});
+    m.keys({keys::kEnter, keys::kEnter, keys::kEnter}); // the medium, the start track, the sub-test
     EXPECT_TRUE(m.shows("TEST  LOOP     : YES"));
     EXPECT_TRUE(m.shows("ERROR STOP     : YES"));
     m.keys({keys::kRight, keys::kDown, keys::kLeft, keys::kLeft, keys::kLeft});

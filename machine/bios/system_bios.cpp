@@ -113,6 +113,8 @@ SystemBios::SystemBios(Bios& bios)
                                                            : bios.machine().files().work_dir / "setup_items.txt"),
       pci_(bios.machine().profile().firmware.pci)
 {
+    for (const Fault& f : bios.machine().profile().faults)
+        if (std::holds_alternative<ProtectedModeRefusedFault>(f)) refuses_protected_mode_ = true;
 }
 
 Machine& SystemBios::machine() { return bios_.machine(); }
@@ -311,7 +313,7 @@ void SystemBios::switch_to_protected_mode(Registers& r)
 {
     Machine& m = machine();
     Memory& mem = m.memory();
-    if (m.cpu().v86()) {
+    if (m.cpu().v86() || refuses_protected_mode_) {
         // Under a memory manager the processor is in protected mode already and the switch is refused.
         fail(r, kUnsupported);
         return;

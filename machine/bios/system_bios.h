@@ -8,6 +8,7 @@
 //
 // State of this area: the setup items (kept for the machine's life, see setup_items.h), the PCI functions
 // (back to the profile's contents at every start of the firmware), and the one event wait that AH=83h arms.
+// A profile's "bios.protected_mode_refused" fault makes AH=89h refuse the switch as a firmware without it does.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ private:
     SetupItems setup_items_;
     PciBus pci_;
     Clock::TimerId event_timer_ = -1;
+    bool refuses_protected_mode_ = false;
 };
 
 } // namespace machine

@@ -381,6 +381,20 @@ TEST(SystemBios, ProtectedModeSwitchIsRefusedInVirtual8086Mode)
     EXPECT_EQ(b.m.cpu().gdtr.base, 0u);
 }
 
+TEST(SystemBios, ProtectedModeSwitchIsRefusedByAFirmwareWithoutIt)
+{
+    Profile p;
+    p.faults.push_back(ProtectedModeRefusedFault{});
+    Booted b(p);
+    PmTable::build(b.m.memory(), 0x100000);
+    const Registers r = b.int15(PmTable::call(0x08, 0x70));
+    EXPECT_TRUE(r.cf());
+    EXPECT_EQ(r.ah, SystemBios::kUnsupported);
+    EXPECT_FALSE(b.m.cpu().protected_mode());
+    EXPECT_EQ(b.m.pic().vector_base(Pic::kMaster), 0x08) << "nothing of the switch was done";
+    EXPECT_EQ(b.m.pic().imr(Pic::kMaster), Booted().m.pic().imr(Pic::kMaster));
+}
+
 // The memory tests' whole step: switch, write through the window, reset through the keyboard controller with
 // shutdown code 05h, and continue at 40:67h in real mode with the written bytes in place.
 TEST(SystemBios, ProtectedModeStepReturnsThroughAProcessorReset)

@@ -4,12 +4,16 @@
 #include <cstdio>
 
 #include "machine/bios/bios.h"
+#include "machine/bios/system_bios.h"
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/devices/ata.h"
+#include "machine/devices/boot_rom.h"
+#include "machine/devices/chipset_config.h"
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/lpt.h"
+#include "machine/devices/psu_micro.h"
 #include "machine/devices/system_port_b.h"
 #include "machine/devices/system_registers.h"
 #include "machine/devices/video.h"
@@ -23,11 +27,19 @@ Memory::Layout layout_of(const Profile& p)
     return Memory::Layout{p.memory.base_kb, p.memory.extended_kb};
 }
 
-std::string int_name(std::uint8_t n)
+// Named once: a program's every software interrupt passes its name along for the fault message.
+const std::string& int_name(std::uint8_t n)
 {
-    char s[12];
-    std::snprintf(s, sizeof s, "INT %02Xh", n);
-    return s;
+    static const std::array<std::string, 256> names = [] {
+        std::array<std::string, 256> all;
+        for (unsigned i = 0; i < all.size(); ++i) {
+            char s[12];
+            std::snprintf(s, sizeof s, "INT %02Xh", i);
+            all[i] = s;
+        }
+        return all;
+    }();
+    return names[n];
 }
 
 } // namespace
@@ -35,7 +47,8 @@ std::string int_name(std::uint8_t n)
 Machine::Machine(const Profile& profile, MachineFiles files)
     : profile_(profile), files_(std::move(files)), memory_(layout_of(profile)), ports_(clock_), pit_(clock_),
       keyboard_(std::make_unique<Keyboard8042>(clock_, profile_)), port_b_(std::make_unique<SystemPortB>(clock_)),
-      system_registers_(std::make_unique<SystemRegisters>(profile_)),
+      system_registers_(std::make_unique<SystemRegisters>(profile_)), chipset_(std::make_unique<ChipsetConfig>()),
+      boot_rom_(std::make_unique<BootRom>(profile_)), psu_micro_(std::make_unique<PsuMicro>(clock_, profile_)),
       cmos_(std::make_unique<CmosRtc>(clock_, profile_)), video_(std::make_unique<Video>(clock_, memory_, profile_)),
       lpt_(std::make_unique<ParallelPort>(clock_, profile_, files_.printer_file)), bios_(std::make_unique<Bios>(*this))
 {
@@ -67,6 +80,9 @@ void Machine::wire()
     ports_.claim(0x64, 0x64, keyboard_.get());
     ports_.claim(0x61, 0x61, port_b_.get());
     ports_.claim(SystemRegisters::kIndexPort, SystemRegisters::kDataPort, system_registers_.get());
+    ports_.claim(ChipsetConfig::kIndexPort, ChipsetConfig::kDataPort, chipset_.get());
+    ports_.claim(PsuMicro::kCommandPort, PsuMicro::kStatusPort, psu_micro_.get());
+    memory_.map_device(boot_rom_->window_base(), BootRom::kWindowSize, boot_rom_.get());
     ports_.claim(0x70, 0x71, cmos_.get());
     ports_.claim(0x3B0, 0x3DF, video_.get());
     ports_.claim(0x23C0, 0x23C3, video_.get());
@@ -78,7 +94,7 @@ void Machine::wire()
     pit_.out0 = [this](bool level) { pic_.set_irq(0, level); };
     keyboard_->irq1 = [this](bool level) { pic_.set_irq(1, level); };
     keyboard_->a20 = [this](bool on) { memory_.set_a20(on); };
-    keyboard_->reset_pulse = [] { throw CpuReset{}; };
+    keyboard_->reset_pulse = [this] { reset_processor(); };
     keyboard_->activity = [this] { return activity_; };
     keyboard_->idle = [this] { idle(); };
     keyboard_->media_2dd = [this] { return floppy_[0]->has_medium() && !floppy_[0]->high_density_medium(); };
@@ -86,12 +102,39 @@ void Machine::wire()
     port_b_->speaker_data = [this](bool on) { pit_.set_speaker_data(on); };
     port_b_->out2 = [this] { return pit_.out2(); };
     cmos_->irq8 = [this](bool level) { pic_.set_irq(8, level); };
+    wire_boot_rom();
     lpt_->irq7 = [this](bool level) { pic_.set_irq(7, level); };
     ports_.claim(0x1F0, 0x1F7, ata_.get());
     ports_.claim(0x3F6, 0x3F6, ata_.get());
     ata_->irq14 = [this](bool level) { pic_.set_irq(14, level); };
+    memory_.parity_error = [this] { port_b_->raise_parity_check(); };
+    chipset_->cache_changed = [this] { price_memory(); };
     for (const auto& f : profile_.faults) {
         if (const auto* s = std::get_if<StuckBitFault>(&f)) memory_.add_stuck_bit(s->address, s->bit, s->value);
+        if (const auto* a = std::get_if<MemoryAliasFault>(&f)) memory_.add_alias(a->address, a->length, a->alias_of);
+        if (const auto* e = std::get_if<ParityErrorFault>(&f)) memory_.add_parity_error(e->address);
+        if (std::holds_alternative<CacheNoSpeedUpFault>(f)) cache_fault_ = true;
+    }
+}
+
+// The system controller's register A0h routes the chipset's pair; what opens the boot ROM's window is the board's.
+void Machine::wire_boot_rom()
+{
+    chipset_->selected = [this] { return system_registers_->value(0xA0) == 0x18; };
+    switch (profile_.boot_rom.mapping) {
+    case Profile::BootRom::Mapping::Chipset:
+        boot_rom_->decoded = [this] { return chipset_->boot_rom_decoded(); };
+        break;
+    case Profile::BootRom::Mapping::ControllerBits:
+        boot_rom_->decoded = [this] { return (system_registers_->value(0xCB) & 0x01) != 0; };
+        break;
+    case Profile::BootRom::Mapping::PciBridge:
+        boot_rom_->decoded = [this] {
+            PciBus& pci = bios_->system().pci();
+            const auto at = pci.find(BootRom::kBridgeVendorId, BootRom::kBridgeDeviceId, 0);
+            return at && pci.read8(*at, BootRom::kBridgeWindowRegister) == BootRom::kBridgeWindowOpen;
+        };
+        break;
     }
 }
 
@@ -104,6 +147,8 @@ void Machine::power_cycle()
     keyboard_->reset();
     port_b_->reset();
     system_registers_->reset();
+    chipset_->reset();
+    psu_micro_->reset();
     cmos_->reset();
     video_->reset();
     lpt_->reset();
@@ -126,11 +171,31 @@ void Machine::cpu_reset()
     set_cr0(0);
 }
 
+void Machine::reset_processor()
+{
+    ++processor_resets_;
+    throw CpuReset{};
+}
+
+std::optional<CodeAddress> Machine::resume_after_reset()
+{
+    cpu_reset();
+    return bios_->after_cpu_reset();
+}
+
 void Machine::set_cr0(std::uint32_t value)
 {
-    charge_pending(); // what was spent so far is priced at the old cache state
     cpu_.cr0_ = value;
-    memory_.set_access_cost(cpu_.cache_enabled() ? kMemoryCostCached : kMemoryCostUncached);
+    price_memory();
+}
+
+// Accesses are cheap only while both the processor's cache (CR0) and the board's (the chipset's cache control)
+// are on, and the cache memory answers.
+void Machine::price_memory()
+{
+    charge_pending(); // what was spent so far is priced at the old cache state
+    const bool cached = cpu_.cache_enabled() && chipset_->cache_on() && !cache_fault_;
+    memory_.set_access_cost(cached ? kMemoryCostCached : kMemoryCostUncached);
 }
 
 void Machine::charge_pending()

@@ -32,6 +32,9 @@ class Bios;
 class Keyboard8042;
 class SystemPortB;
 class SystemRegisters;
+class ChipsetConfig;
+class BootRom;
+class PsuMicro;
 class CmosRtc;
 class Video;
 class ParallelPort;
@@ -73,6 +76,9 @@ public:
     Keyboard8042& keyboard() { return *keyboard_; }
     SystemPortB& port_b() { return *port_b_; }
     SystemRegisters& system_registers() { return *system_registers_; }
+    ChipsetConfig& chipset() { return *chipset_; }
+    BootRom& boot_rom() { return *boot_rom_; }
+    PsuMicro& psu_micro() { return *psu_micro_; }
     CmosRtc& cmos() { return *cmos_; }
     Video& video() { return *video_; }
     ParallelPort& lpt() { return *lpt_; }
@@ -113,6 +119,16 @@ public:
 
     void set_cr0(std::uint32_t value);
 
+    // --- protected mode ---
+    // The physical address a segment register and an offset reach for `length` bytes: segment x 16 in real
+    // mode; in protected mode the base of the selector's descriptor, after the processor's checks of the table
+    // and of the limit, whose failure raises the general-protection exception. The A20 gate applies to both.
+    std::uint32_t address(std::uint16_t segment, std::uint32_t offset, std::uint32_t length = 1);
+    // A processor exception: in protected mode through its gate in the IDT to the handler's code; a gate that
+    // cannot be used turns it into a double fault, and a double fault that cannot be delivered shuts the
+    // processor down, which resets it. In real mode through the vector table.
+    void processor_exception(std::uint8_t vector);
+
     // Virtual time passes with every timer event and interrupt on the way (a BIOS wait, a motor delay).
     void wait(Nanos duration);
     // A busy loop of the original counted in iterations: its length comes from the profile's CPU speed.
@@ -143,12 +159,20 @@ public:
     void power_cycle();
     // Processor reset with RAM and the chips' state kept (keyboard-controller pulse or restart).
     void cpu_reset();
+    // The processor's reset line (the keyboard controller's pulse, a shutdown): unwinds to where resets are
+    // taken. Counted, so a test sees how often a program went this way.
+    [[noreturn]] void reset_processor();
+    std::uint64_t processor_resets() const { return processor_resets_; }
+    // The processor out of reset: where the firmware's shutdown code says to go on, or nothing to boot afresh.
+    std::optional<CodeAddress> resume_after_reset();
 
 private:
     void charge_pending();
+    void price_memory();
     void deliver_interrupts();
     void wait_until(Nanos target);
     void wire();
+    void wire_boot_rom();
 
     Profile profile_;
     MachineFiles files_;
@@ -162,6 +186,9 @@ private:
     std::unique_ptr<Keyboard8042> keyboard_;
     std::unique_ptr<SystemPortB> port_b_;
     std::unique_ptr<SystemRegisters> system_registers_;
+    std::unique_ptr<ChipsetConfig> chipset_;
+    std::unique_ptr<BootRom> boot_rom_;
+    std::unique_ptr<PsuMicro> psu_micro_;
     std::unique_ptr<CmosRtc> cmos_;
     std::unique_ptr<Video> video_;
     std::unique_ptr<ParallelPort> lpt_;
@@ -169,6 +196,8 @@ private:
     std::array<std::unique_ptr<FloppyDrive>, 2> floppy_;
     std::unique_ptr<AtaController> ata_;
     std::uint64_t activity_ = 0;
+    std::uint64_t processor_resets_ = 0;
+    bool cache_fault_ = false; // the profile's cache that does not speed up
     bool keep_if_ = false;
     std::deque<std::uint16_t> host_keys_;
     HostLink* link_ = nullptr;

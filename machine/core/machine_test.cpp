@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/core/signals.h"
+#include "machine/devices/system_registers.h"
 
 namespace machine {
 namespace {
@@ -185,6 +186,169 @@ TEST(Machine, DescriptorBaseAndLimitComeFromTheGdtInMemory)
     EXPECT_EQ(m.cpu().descriptor_limit(m.memory(), 0x10), 0xFFFFu);
     EXPECT_EQ(m.cpu().descriptor_base(m.memory(), 0x18), 0x12000000u);
     EXPECT_EQ(m.cpu().descriptor_limit(m.memory(), 0x18), 0xFFFFu);
+}
+
+} // namespace
+} // namespace machine
+
+namespace machine {
+namespace {
+
+// Selector 08h the GDT's own alias, 10h a data window of 4 KB at 123000h, 18h code at 20000h, 20h a data
+// descriptor that a wrong gate may name, 28h a gate where a segment should be; the IDT at 6000h.
+struct ProtectedMachine {
+    static constexpr std::uint32_t kGdt = 0x5000, kIdt = 0x6000;
+    Machine m{Profile{}};
+    ProtectedMachine()
+    {
+        put(0x08, kGdt, 0x2F, 0x93);
+        put(0x10, 0x123000, 0x0FFF, 0x93);
+        put(0x18, 0x20000, 0xFFFF, 0x9B);
+        put(0x20, 0xB8000, 0x3FFF, 0x93);
+        put(0x28, 0x20000, 0x0000, 0x86);
+        m.cpu().gdtr = {kGdt, 0x2F};
+        m.cpu().idtr = {kIdt, 0x7FF};
+        m.memory().set_a20(true);
+        m.set_cr0(m.cpu().cr0() | Cpu::kPe);
+    }
+    void put(std::uint16_t selector, std::uint32_t base, std::uint16_t limit, std::uint8_t access)
+    {
+        const std::uint8_t d[8] = {static_cast<std::uint8_t>(limit), static_cast<std::uint8_t>(limit >> 8),
+                                   static_cast<std::uint8_t>(base), static_cast<std::uint8_t>(base >> 8),
+                                   static_cast<std::uint8_t>(base >> 16), access, 0,
+                                   static_cast<std::uint8_t>(base >> 24)};
+        m.memory().write_block(kGdt + selector, d);
+    }
+    void gate(std::uint8_t vector, std::uint16_t selector, std::uint16_t offset, std::uint8_t access = 0x86)
+    {
+        const std::uint8_t g[8] = {static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
+                                   static_cast<std::uint8_t>(selector), static_cast<std::uint8_t>(selector >> 8),
+                                   0, access, 0, 0};
+        m.memory().write_block(kIdt + vector * 8u, g);
+    }
+};
+
+TEST(Machine, SelectorsReachTheirDescriptorsBaseWithinTheLimit)
+{
+    ProtectedMachine p;
+    EXPECT_EQ(p.m.address(0x10, 0x0FFE, 2), 0x123FFEu);
+    EXPECT_EQ(p.m.address(0x08, 0x10), ProtectedMachine::kGdt + 0x10);
+    p.m.set_cr0(0);
+    EXPECT_EQ(p.m.address(0x1234, 0x0010), 0x12350u) << "real mode: the segment times 16";
+}
+
+TEST(Machine, AProtectionFaultReachesTheHandlerItsGateNames)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t selector;
+        std::uint32_t offset, length;
+    };
+    const Case cases[] = {
+        {"past the limit", 0x10, 0x0FFF, 2},
+        {"the null selector", 0x00, 0, 1},
+        {"past the table", 0x30, 0, 1},
+        {"a gate is no segment", 0x28, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProtectedMachine p;
+        int vector = -1;
+        p.gate(0x0D, 0x18, 0x0140);
+        p.m.code().map({0x2014, 0x0000}, "protection fault handler", [&](Registers&) {
+            vector = 0x0D;
+            throw Jump{{0x2000, 0x0000}}; // a handler that never returns to the access
+        });
+        EXPECT_THROW(p.m.address(c.selector, c.offset, c.length), Jump);
+        EXPECT_EQ(vector, 0x0D);
+        EXPECT_FALSE(p.m.cpu().interrupts_enabled()) << "an interrupt gate clears IF";
+    }
+}
+
+TEST(Machine, AFaultWithoutAUsableGateShutsTheProcessorDown)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t selector;
+        std::uint8_t access;
+    };
+    const Case cases[] = {
+        {"the gate names a data descriptor", 0x20, 0x86},
+        {"the gate is not present", 0x18, 0x06},
+        {"the gate is no gate", 0x18, 0x93},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProtectedMachine p;
+        p.gate(0x0D, c.selector, 0x0140, c.access);
+        p.gate(0x08, c.selector, 0x0180, c.access);
+        const std::uint64_t before = p.m.processor_resets();
+        EXPECT_THROW(p.m.address(0x10, 0x1000), CpuReset);
+        EXPECT_EQ(p.m.processor_resets(), before + 1);
+    }
+    // A double-fault handler takes what the fault's own gate could not.
+    ProtectedMachine p;
+    p.gate(0x0D, 0x20, 0x0140);
+    p.gate(0x08, 0x18, 0x0180);
+    bool double_fault = false;
+    p.m.code().map({0x2018, 0x0000}, "double fault handler", [&](Registers&) { double_fault = true; });
+    EXPECT_THROW(p.m.address(0x10, 0x1000), MachineFault) << "its return would restart the faulting access";
+    EXPECT_TRUE(double_fault);
+}
+
+TEST(Machine, TheKeyboardControllersPulseIsACountedProcessorReset)
+{
+    Machine m{Profile{}};
+    EXPECT_EQ(m.processor_resets(), 0u);
+    EXPECT_THROW(m.out8(0x64, 0xFE), CpuReset);
+    EXPECT_THROW(m.out8(0x64, 0xFE), CpuReset);
+    EXPECT_EQ(m.processor_resets(), 2u);
+    m.out8(0x64, 0xFF); // pulses no line
+    EXPECT_EQ(m.processor_resets(), 2u);
+}
+
+// A block that costs 1000 accesses, priced in the state the machine is in.
+Nanos block_cost(Machine& m)
+{
+    m.poll();
+    const Nanos before = m.clock().now();
+    m.memory().fill(0x10000, 1000, 0);
+    m.poll();
+    return m.clock().now() - before;
+}
+
+TEST(Machine, MemoryIsCachedOnlyWithTheBoardsCacheOnAsWell)
+{
+    Machine m{Profile{}};
+    EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostCached) << "the board's cache is on at power-on";
+    m.out8(SystemRegisters::kIndexPort, 0xA0); // the system controller routes the chipset's pair
+    m.out8(SystemRegisters::kDataPort, 0x18);
+    m.out8(0x1882, 0x20);
+    m.out8(0x1883, 0x00);
+    EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostUncached);
+    m.out8(0x1883, 0x02);
+    EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostCached);
+
+    Profile faulty;
+    faulty.faults.push_back(CacheNoSpeedUpFault{});
+    Machine f{faulty};
+    EXPECT_EQ(block_cost(f), 1000 * Machine::kMemoryCostUncached) << "a cache that does not answer";
+}
+
+TEST(Machine, ParityAndAliasFaultsOfTheProfileReachMemoryAndPortB)
+{
+    Profile p;
+    p.faults.push_back(ParityErrorFault{.address = 0x30005});
+    p.faults.push_back(MemoryAliasFault{.address = 0x70000, .length = 0x10000, .alias_of = 0x60000});
+    Machine m{p};
+    EXPECT_EQ(m.in8(0x61) & 0x80, 0);
+    m.memory().read8(0x30005);
+    EXPECT_EQ(m.in8(0x61) & 0x80, 0x80) << "the parity-check latch";
+    m.out8(0x61, 0x0C);
+    m.out8(0x61, 0x00);
+    EXPECT_EQ(m.in8(0x61) & 0x80, 0) << "cleared by the enable bit";
+    m.memory().write8(0x71234, 0x9C);
+    EXPECT_EQ(m.memory().read8(0x61234), 0x9C);
 }
 
 } // namespace

@@ -12,15 +12,24 @@ constexpr std::uint32_t kVideoStart = 0xA0000;
 constexpr std::uint32_t kUpperStart = 0xC0000;
 
 // Compares memory against a repeated pattern through a host buffer of whole pattern copies, so the inner loop
-// is memcmp on both sides.
+// is memcmp on both sides. The buffer is no longer than the compare needs and is laid by doubling what is laid
+// already: a 256-byte block test must not pay for 16 KB of pattern or a division per byte.
 struct PatternChunk {
-    std::vector<std::uint8_t> bytes;
-    PatternChunk(std::span<const std::uint8_t> pattern, std::size_t phase)
+    std::span<const std::uint8_t> bytes;
+    PatternChunk(std::span<const std::uint8_t> pattern, std::size_t length)
     {
+        thread_local std::vector<std::uint8_t> buffer;
         const std::size_t n = pattern.size();
-        const std::size_t copies = std::max<std::size_t>(1, 16384 / n);
-        bytes.resize(copies * n);
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = pattern[(phase + i) % n];
+        const std::size_t wanted = std::min<std::size_t>(std::max<std::size_t>(length, 1), 16384);
+        const std::size_t size = std::max<std::size_t>(1, (wanted + n - 1) / n) * n;
+        if (buffer.size() < size) buffer.resize(size);
+        std::memcpy(buffer.data(), pattern.data(), n);
+        for (std::size_t laid = n; laid < size;) {
+            const std::size_t more = std::min(laid, size - laid);
+            std::memcpy(buffer.data() + laid, buffer.data(), more);
+            laid += more;
+        }
+        bytes = std::span<const std::uint8_t>(buffer.data(), size);
     }
 };
 
@@ -76,13 +85,28 @@ std::uint8_t Memory::read_slow(std::uint32_t address)
     case PageKind::Rom: return bytes_[address];
     case PageKind::Open: return 0xFF;
     case PageKind::Device: return devices_[address / kPageSize]->mem_read(address);
-    case PageKind::Faulty: {
-        const auto it = stuck_.find(address);
-        const std::uint8_t v = bytes_[address];
-        return it == stuck_.end() ? v : static_cast<std::uint8_t>((v & it->second.and_mask) | it->second.or_mask);
+    case PageKind::Faulty: return read_faulty(address);
+    case PageKind::Alias: {
+        // The cells answering lie on a page of plain RAM or of faulty cells, never on another alias.
+        const std::uint32_t cell = alias_target(address);
+        return kinds_[cell / kPageSize] == PageKind::Faulty ? read_faulty(cell) : bytes_[cell];
     }
     }
     return 0xFF;
+}
+
+std::uint8_t Memory::read_faulty(std::uint32_t address)
+{
+    const auto it = stuck_.find(address);
+    const std::uint8_t v = bytes_[address];
+    if (it == stuck_.end()) return v;
+    if (it->second.bad_parity && parity_error) parity_error();
+    return static_cast<std::uint8_t>((v & it->second.and_mask) | it->second.or_mask);
+}
+
+std::uint32_t Memory::alias_target(std::uint32_t address) const
+{
+    return alias_pages_.at(address / kPageSize) * kPageSize + address % kPageSize;
 }
 
 void Memory::write_slow(std::uint32_t address, std::uint8_t value)
@@ -91,6 +115,7 @@ void Memory::write_slow(std::uint32_t address, std::uint8_t value)
     switch (kinds_[address / kPageSize]) {
     case PageKind::Ram:
     case PageKind::Faulty: bytes_[address] = value; break;
+    case PageKind::Alias: bytes_[alias_target(address)] = value; break;
     case PageKind::Device: devices_[address / kPageSize]->mem_write(address, value); break;
     case PageKind::Rom:
     case PageKind::Open: break;
@@ -186,7 +211,7 @@ std::optional<std::uint32_t> Memory::compare_pattern(std::uint32_t address, std:
         return std::nullopt;
     }
     pending_cost_ += per_access_ * length;
-    const PatternChunk chunk(pattern, 0);
+    const PatternChunk chunk(pattern, length);
     const std::uint8_t* in = bytes_.data() + address;
     for (std::size_t done = 0; done < length;) {
         const std::size_t n = std::min<std::size_t>(chunk.bytes.size(), length - done);
@@ -265,13 +290,37 @@ void Memory::add_stuck_bit(std::uint32_t address, int bit, bool value)
     const auto mask = static_cast<std::uint8_t>(1u << (bit & 7));
     if (value) s.or_mask |= mask;
     else s.and_mask &= static_cast<std::uint8_t>(~mask);
-    set_pages(address, 1, PageKind::Faulty);
+    // An aliased page has no cells of its own to fail.
+    if (kinds_[address / kPageSize] != PageKind::Alias) set_pages(address, 1, PageKind::Faulty);
+}
+
+void Memory::add_parity_error(std::uint32_t address)
+{
+    if (address >= size_ || ram_kind_for(address) != PageKind::Ram) return;
+    stuck_[address].bad_parity = true;
+    if (kinds_[address / kPageSize] != PageKind::Alias) set_pages(address, 1, PageKind::Faulty);
+}
+
+void Memory::add_alias(std::uint32_t address, std::uint32_t length, std::uint32_t alias_of)
+{
+    for (std::uint64_t off = 0; off + kPageSize <= length; off += kPageSize) {
+        const std::uint64_t from = static_cast<std::uint64_t>(address) + off;
+        const std::uint64_t to = static_cast<std::uint64_t>(alias_of) + off;
+        if (from % kPageSize || to % kPageSize || from + kPageSize > size_ || to + kPageSize > size_) return;
+        const auto page = static_cast<std::uint32_t>(from / kPageSize);
+        const auto target = static_cast<std::uint32_t>(to / kPageSize);
+        if (page == target || kinds_[page] != PageKind::Ram) continue;
+        if (ram_kind_for(static_cast<std::uint32_t>(to)) != PageKind::Ram || kinds_[target] == PageKind::Alias) continue;
+        alias_pages_[page] = target;
+        kinds_[page] = PageKind::Alias;
+        refresh_fast(page);
+    }
 }
 
 void Memory::clear_ram()
 {
     for (std::size_t p = 0; p < kinds_.size(); ++p) {
-        if (kinds_[p] == PageKind::Ram || kinds_[p] == PageKind::Faulty)
+        if (kinds_[p] == PageKind::Ram || kinds_[p] == PageKind::Faulty || kinds_[p] == PageKind::Alias)
             std::memset(bytes_.data() + p * kPageSize, 0, kPageSize);
     }
 }

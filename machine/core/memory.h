@@ -8,11 +8,15 @@
 // The A20 gate decides whether a real-mode address above 1 MB wraps to 0, as on the PC. Program accesses cost
 // virtual time per byte (the machine drains that cost at its poll points and lowers it with the cache on); host
 // accesses (`peek`, `poke`, `load_rom`) are free, ignore ROM protection and faults, and never disturb the machine.
-// Injected faults (a stuck bit) live in the pages they touch, so the fast block operations stay fast elsewhere.
+// Injected faults (a stuck bit, a bad parity bit, a broken address line) live in the pages they touch, so the fast
+// block operations stay fast elsewhere.
+//
+// Lines: the parity-check line (`parity_error`), raised when a program reads a byte whose parity bit is bad.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,6 +109,13 @@ public:
 
     // A bit that always reads as `value`, whatever is written (a failed memory chip).
     void add_stuck_bit(std::uint32_t address, int bit, bool value);
+    // A byte whose parity bit is bad: each program read of it raises the parity-check line.
+    void add_parity_error(std::uint32_t address);
+    // The whole pages from `address` on, `length` bytes, answer for the pages from `alias_of` (a broken address
+    // line). Pages that are not installed RAM on either side are left alone.
+    void add_alias(std::uint32_t address, std::uint32_t length, std::uint32_t alias_of);
+
+    std::function<void()> parity_error; // the parity-check line to system port B
 
     // Power cut: RAM (base, video, extended) reads as zero again; ROM keeps its contents.
     void clear_ram();
@@ -120,14 +131,17 @@ public:
     }
 
 private:
-    enum class PageKind : std::uint8_t { Ram, Rom, Open, Device, Faulty };
+    enum class PageKind : std::uint8_t { Ram, Rom, Open, Device, Faulty, Alias };
     struct StuckBits {
         std::uint8_t and_mask = 0xFF;
         std::uint8_t or_mask = 0x00;
+        bool bad_parity = false;
     };
 
     std::uint8_t read_slow(std::uint32_t address);
     void write_slow(std::uint32_t address, std::uint8_t value);
+    std::uint8_t read_faulty(std::uint32_t address);
+    std::uint32_t alias_target(std::uint32_t address) const;
     void set_pages(std::uint32_t address, std::uint32_t length, PageKind kind);
     void refresh_fast(std::size_t page);
     bool all_ram(std::uint32_t address, std::uint32_t length) const;
@@ -143,6 +157,7 @@ private:
     std::vector<std::uint8_t> fast_; // 1 where a read may come straight from bytes_ (RAM or ROM)
     std::vector<MemoryDevice*> devices_;
     std::unordered_map<std::uint32_t, StuckBits> stuck_;
+    std::unordered_map<std::uint32_t, std::uint32_t> alias_pages_; // page number -> the page it answers for
     Nanos per_access_ = 0;
     Nanos pending_cost_ = 0;
 };

@@ -111,6 +111,57 @@ TEST(Memory, StuckBitReadsItsLevelEverywhereTheProgramLooks)
     EXPECT_EQ(m.read8(0x150006), 0xFF) << "its neighbours are healthy";
 }
 
+TEST(Memory, BadParityRaisesTheLineOnEveryProgramReadAndKeepsTheData)
+{
+    Memory m = make();
+    int raised = 0;
+    m.parity_error = [&raised] { ++raised; };
+    m.add_parity_error(0x20010);
+    m.fill(0x20000, 0x100, 0x5A);
+    EXPECT_EQ(raised, 0) << "writing the byte is no parity check";
+    EXPECT_EQ(m.compare(0x20000, 0x100, 0x5A), std::nullopt) << "the data themselves are right";
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(m.read8(0x20010), 0x5A);
+    EXPECT_EQ(m.read8(0x20011), 0x5A);
+    EXPECT_EQ(raised, 2) << "only the bad byte raises it";
+    EXPECT_EQ(m.peek(0x20010), 0x5A);
+    EXPECT_EQ(raised, 2) << "the host's look is no memory cycle";
+}
+
+TEST(Memory, AliasedPagesAnswerForTheirTwins)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t address, length, alias_of;
+        std::uint32_t written, seen_at; // a byte written at one address shows at the other
+        bool aliased;
+    };
+    const Case cases[] = {
+        {"a bank of base memory", 0x60000, 0x10000, 0x50000, 0x6ABCD, 0x5ABCD, true},
+        {"the other way round", 0x60000, 0x10000, 0x50000, 0x5ABCD, 0x6ABCD, true},
+        {"above 16 MB", 0x1100000, 0x1000, 0x100000, 0x1100FFF, 0x100FFF, true},
+        {"only the whole pages of the length", 0x60000, 0x1800, 0x50000, 0x61000, 0x51000, false},
+        {"not onto uninstalled memory", 0x60000, 0x1000, 0xA00000 * 4, 0x60000, 0x60000 - 0x10000, false},
+        {"not from the ROM area", 0xF0000, 0x1000, 0x50000, 0x50000, 0xF0000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Memory m = make(640, 20480);
+        m.add_alias(c.address, c.length, c.alias_of);
+        m.write8(c.seen_at, 0x11);
+        m.write8(c.written, 0xA5);
+        EXPECT_EQ(m.read8(c.seen_at) == 0xA5, c.aliased);
+    }
+    // The block operations see the alias too, byte by byte, and a stuck bit of the cells answering applies.
+    Memory m = make();
+    m.add_stuck_bit(0x50004, 0, false);
+    m.add_alias(0x60000, 0x10000, 0x50000);
+    m.fill(0x50000, 0x10000, 0x00);
+    m.fill(0x60000, 0x10000, 0xFF);
+    EXPECT_EQ(m.compare(0x50000, 0x10000, 0xFF), 0x50004u);
+    EXPECT_EQ(m.read8(0x60004), 0xFE);
+}
+
 TEST(Memory, BlocksThatLeaveInstalledMemoryReadTheFloatingBus)
 {
     Memory m = make(512);

@@ -22,6 +22,19 @@ void Trampoline::run(CodeAddress entry, Registers& regs)
             next = j.target;
             regs.ss = stack_segment_;
             regs.sp = stack_top_;
+        } catch (const CpuReset&) {
+            // A reset that the shutdown code resumes in this program's own code goes on here, like a jump with
+            // nothing kept but memory and the chips: the program's frames below this one hold no machine state,
+            // only what the program is (its image's layout), and must outlive its protected-mode steps.
+            const std::optional<CodeAddress> at = machine_.resume_after_reset();
+            if (!at) throw;
+            const NativeCode::Entry* target = machine_.code().find(*at);
+            if (!target || (owner_ != kAnyOwner && target->owner != owner_)) throw Jump{*at};
+            caller = "the resume after a reset";
+            next = *at;
+            regs = Registers{};
+            regs.ss = stack_segment_;
+            regs.sp = stack_top_;
         }
     }
 }

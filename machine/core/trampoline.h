@@ -1,6 +1,7 @@
 // The "stack reset": runs a program's code and catches every `Jump` into that program, continuing at the
 // jump's target with the stack pointer back at the program's stack top. Jumps into other code pass through to
-// the trampoline that owns it (a child program's error jumping into its parent's menu unwinds the child).
+// the trampoline that owns it (a child program's error jumping into its parent's menu unwinds the child). A
+// processor reset that the shutdown code resumes at an address is caught the same way, as a jump there.
 #pragma once
 
 #include "machine/core/code_address.h"

@@ -331,6 +331,8 @@ std::uint16_t ProcessControl::run(const ExecRequest& request)
         ~OutOfDos() { vars.set_byte(kernel::kInDos, depth); }
     } out_of_dos{kernel_.vars(), kernel_.vars().byte(kernel::kInDos)};
     kernel_.vars().set_byte(kernel::kInDos, 0);
+    // A program starts with interrupts enabled, also when its parent's EXEC call runs with them off.
+    m.cpu().sti();
     try {
         Trampoline(m, owner, regs.ss, regs.sp).run(entry, regs);
         // The last code the program jumped to returned: it ends as a return from its entry does.

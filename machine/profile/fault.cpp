@@ -16,6 +16,29 @@ Fault read_stuck_bit(ProfileReader& t)
     return f;
 }
 
+Fault read_memory_alias(ProfileReader& t)
+{
+    MemoryAliasFault f;
+    t.integer("address", f.address, 0, 0xFFFF'FFFF, Need::Required);
+    t.integer("length", f.length, 0, 0xFFFF'FFFF, Need::Required);
+    t.integer("alias_of", f.alias_of, 0, 0xFFFF'FFFF, Need::Required);
+    return f;
+}
+
+Fault read_parity_error(ProfileReader& t)
+{
+    ParityErrorFault f;
+    t.integer("address", f.address, 0, 0xFFFF'FFFF, Need::Required);
+    return f;
+}
+
+// The kinds that name nothing but themselves.
+template <class Kind>
+Fault read_plain_fault(ProfileReader&)
+{
+    return Kind{};
+}
+
 constexpr Named<std::uint8_t> kFloppyDrives[] = {{"A", 0}, {"B", 1}};
 
 Fault read_floppy_bad_sector(ProfileReader& t)
@@ -96,6 +119,10 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"hard_disk.not_ready", read_hard_disk_drive_fault<HardDiskNotReadyFault>},
     {"hard_disk.write_fault", read_hard_disk_drive_fault<HardDiskWriteFault>},
     {"hard_disk.time_out", read_hard_disk_drive_fault<HardDiskTimeOutFault>},
+    {"memory.alias", read_memory_alias},
+    {"memory.parity_error", read_parity_error},
+    {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},
+    {"cache.no_speed_up", read_plain_fault<CacheNoSpeedUpFault>},
 };
 
 } // namespace

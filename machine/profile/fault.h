@@ -100,9 +100,39 @@ struct HardDiskTimeOutFault {
     friend bool operator==(const HardDiskTimeOutFault&, const HardDiskTimeOutFault&) = default;
 };
 
+// kind = "memory.alias": a broken address line: the `length` bytes from `address` are not cells of their own
+// but answer for the same number of bytes from `alias_of` (what is written at one shows at the other). Both
+// ranges are whole 4 KB pages of installed RAM.
+struct MemoryAliasFault {
+    std::uint32_t address = 0;
+    std::uint32_t length = 0;
+    std::uint32_t alias_of = 0;
+    friend bool operator==(const MemoryAliasFault&, const MemoryAliasFault&) = default;
+};
+
+// kind = "memory.parity_error": the parity bit of one byte of physical memory is bad: every read of the byte by
+// a program sets the parity-check latch (port 61h bit 7) while the latch is enabled. The data read are right.
+struct ParityErrorFault {
+    std::uint32_t address = 0;
+    friend bool operator==(const ParityErrorFault&, const ParityErrorFault&) = default;
+};
+
+// kind = "bios.protected_mode_refused": INT 15H AH=89h refuses the switch (carry set, AH=86h) as a firmware
+// without the service does.
+struct ProtectedModeRefusedFault {
+    friend bool operator==(const ProtectedModeRefusedFault&, const ProtectedModeRefusedFault&) = default;
+};
+
+// kind = "cache.no_speed_up": the board's cache memory does not answer: switching the cache on (CR0 and the
+// chipset's cache control) is taken as usual, but memory accesses cost what they cost uncached.
+struct CacheNoSpeedUpFault {
+    friend bool operator==(const CacheNoSpeedUpFault&, const CacheNoSpeedUpFault&) = default;
+};
+
 using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault,
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
-                           HardDiskTimeOutFault>;
+                           HardDiskTimeOutFault, MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
+                           CacheNoSpeedUpFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required: a fault half described would test nothing.
 Fault read_fault(ProfileReader& table);

@@ -81,5 +81,38 @@ TEST(Fault, FloppyKindsRefuseWhatNoDriveHas)
     for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
 }
 
+TEST(Fault, MemoryBiosAndCacheKindsAreRead)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "memory.alias"
+address = 0x60000
+length = 0x10000
+alias_of = 0x50000
+
+[[fault]]
+kind = "memory.parity_error"
+address = 0x1234567
+
+[[fault]]
+kind = "bios.protected_mode_refused"
+
+[[fault]]
+kind = "cache.no_speed_up"
+)",
+                       "f.toml");
+    const std::vector<Fault> expected{
+        MemoryAliasFault{.address = 0x60000, .length = 0x10000, .alias_of = 0x50000},
+        ParityErrorFault{.address = 0x1234567},
+        ProtectedModeRefusedFault{},
+        CacheNoSpeedUpFault{},
+    };
+    EXPECT_EQ(p.faults, expected);
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"memory.alias\"\naddress = 0x60000\nlength = 0x1000\n"),
+              "f.toml:1: fault.alias_of is missing");
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"cache.no_speed_up\"\naddress = 1\n"),
+              "f.toml:3: unknown key 'fault.address'");
+}
+
 } // namespace
 } // namespace machine

@@ -192,6 +192,34 @@ void read_system_registers(ProfileReader& t, Profile::SystemRegisters& s)
     }
 }
 
+constexpr Named<Profile::BootRom::Mapping> kBootRomMappings[] = {
+    {"chipset", Profile::BootRom::Mapping::Chipset},
+    {"controller_bits", Profile::BootRom::Mapping::ControllerBits},
+    {"pci_bridge", Profile::BootRom::Mapping::PciBridge},
+};
+
+void read_boot_rom(ProfileReader& t, Profile::BootRom& b)
+{
+    t.string("version", b.version, 5);
+    t.choice("mapping", b.mapping, kBootRomMappings);
+    // The whole version inside the 4 KB window.
+    t.integer("version_offset", b.version_offset, 0, 0x1000 - 5);
+}
+
+constexpr Named<Profile::PsuMicro::State> kPsuMicroStates[] = {
+    {"healthy", Profile::PsuMicro::State::Healthy},
+    {"stuck_busy", Profile::PsuMicro::State::StuckBusy},
+    {"no_reply", Profile::PsuMicro::State::NoReply},
+};
+
+void read_psu_micro(ProfileReader& t, Profile::PsuMicro& m)
+{
+    t.string("version", m.version, 5);
+    // Room for the four digits a version can have after the first command.
+    t.integer("first_index", m.first_index, 0, 0xFF - 3);
+    t.choice("state", m.state, kPsuMicroStates);
+}
+
 constexpr Named<std::uint16_t> kDosVersions[] = {{"3.30", 0x031E}, {"5.00", 0x0500}, {"6.22", 0x0616}};
 
 void read_dos(ProfileReader& t, Profile::Dos& d)
@@ -215,6 +243,8 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
     file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });
     file.table("system_registers", [&](ProfileReader& t) { read_system_registers(t, p.system_registers); });
+    file.table("boot_rom", [&](ProfileReader& t) { read_boot_rom(t, p.boot_rom); });
+    file.table("psu_micro", [&](ProfileReader& t) { read_psu_micro(t, p.psu_micro); });
     file.tables("fault", [&](ProfileReader& t) { p.faults.push_back(read_fault(t)); });
     file.table("dos", [&](ProfileReader& t) { read_dos(t, p.dos); });
     file.table("start", [&](ProfileReader& t) { read_start(t, p.start); });

@@ -2,8 +2,8 @@
 //
 // Each model's data builds its healthy default as a Profile value; a user's TOML file then changes only the keys it
 // names and may add faults. The file's sections mirror the members: [identity], [memory], [cpu], [clock],
-// [drive.A] to [drive.D], [ports], [system_registers], [[fault]] and [start]. A default-constructed Profile is
-// a generic healthy PC.
+// [drive.A] to [drive.D], [ports], [system_registers], [boot_rom], [psu_micro], [[fault]] and [start]. A
+// default-constructed Profile is a generic healthy PC.
 #pragma once
 
 #include <array>
@@ -179,6 +179,28 @@ struct Profile {
         std::array<std::uint8_t, 256> values{};
         friend bool operator==(const SystemRegisters&, const SystemRegisters&) = default;
     };
+    // [boot_rom]: the boot ROM chip and how the board decodes its 4 KB window into the upper memory area.
+    struct BootRom {
+        // "chipset": at EE000h while chipset register 23h bit 0 is set and register 13h is 00h (the chipset's
+        // pair at 1882h/1883h answers while system register A0h holds 18h); "controller_bits": at EE000h while
+        // system register CBh bit 0 is set; "pci_bridge": at C0000h while byte 70h of the maker's bus bridge (a
+        // [[firmware.pci]] function with the bridge's identifiers) holds 1Fh.
+        enum class Mapping { Chipset, ControllerBits, PciBridge };
+        std::string version = "V1.00";       // 5 characters, "V" digit "." digit digit
+        Mapping mapping = Mapping::Chipset;
+        std::uint16_t version_offset = 0x18; // where the version lies in the window
+        friend bool operator==(const BootRom&, const BootRom&) = default;
+    };
+    // [psu_micro]: the power-supply microcontroller behind ports E8h/E9h.
+    struct PsuMicro {
+        // "stuck_busy": its busy bit never clears; "no_reply": it takes commands and never answers them.
+        enum class State { Healthy, StuckBusy, NoReply };
+        // Its firmware version; each character after the "V" but the point answers one version command.
+        std::string version = "V1.00";
+        std::uint8_t first_index = 0x41; // the command that answers the first digit; the next ones follow
+        State state = State::Healthy;
+        friend bool operator==(const PsuMicro&, const PsuMicro&) = default;
+    };
     // [dos]: what the DOS layer tells programs about itself.
     struct Dos {
         std::uint16_t version = 0x0500; // INT 21H AH=30h: major version high, minor low ("5.00")
@@ -202,6 +224,8 @@ struct Profile {
     Printer printer{};
     Firmware firmware{};
     SystemRegisters system_registers{};
+    BootRom boot_rom{};
+    PsuMicro psu_micro{};
     std::vector<Fault> faults{}; // a file's faults are added to these
     Dos dos{};
     Start start{};

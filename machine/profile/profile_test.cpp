@@ -183,6 +183,27 @@ bios_version = "V1.30\nV2.00"
 )",
      R"(x.toml:2: identity.bios_version "V1.30\nV2.00" is longer than 8 characters)"},
 
+    {"BootRomMappingUnknown", R"([boot_rom]
+mapping = "shadow"
+)",
+     R"(x.toml:2: boot_rom.mapping "shadow" is not one of chipset, controller_bits, pci_bridge)"},
+    {"BootRomVersionOutsideTheWindow", R"([boot_rom]
+version_offset = 0xFFC
+)",
+     "x.toml:2: boot_rom.version_offset = 0xFFC is out of range 0x0..0xFFB"},
+    {"PsuMicroVersionTooLong", R"([psu_micro]
+version = "V1.000"
+)",
+     R"(x.toml:2: psu_micro.version "V1.000" is longer than 5 characters)"},
+    {"PsuMicroStateUnknown", R"([psu_micro]
+state = "busy"
+)",
+     R"(x.toml:2: psu_micro.state "busy" is not one of healthy, stuck_busy, no_reply)"},
+    {"PsuMicroFirstIndexLeavesNoRoom", R"([psu_micro]
+first_index = 0xFD
+)",
+     "x.toml:2: psu_micro.first_index = 0xFD is out of range 0x0..0xFC"},
+
     {"DateOnly", R"([clock]
 start = 1995-01-02
 )",
@@ -225,7 +246,8 @@ address = 0
 )",
      R"(x.toml:2: fault.kind "memory.stuck_byte" is not one of memory.stuck_bit, floppy.bad_sector, )"
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
-     R"(hard_disk.write_fault, hard_disk.time_out)"},
+     R"(hard_disk.write_fault, hard_disk.time_out, memory.alias, memory.parity_error, )"
+     R"(bios.protected_mode_refused, cache.no_speed_up)"},
     {"FaultMissingKind", R"([[fault]]
 address = 0
 )",
@@ -340,6 +362,16 @@ lpt1 = false
 DA = 0x03
 FF = 0xFF
 
+[boot_rom]
+version = "V2.05"
+mapping = "pci_bridge"
+version_offset = 0x08
+
+[psu_micro]
+version = "V3.1"
+first_index = 0x88
+state = "no_reply"
+
 [start]
 command = "TEST /R"
 )",
@@ -363,6 +395,8 @@ command = "TEST /R"
     expected.system_registers.values[0x00] = 0x12;
     expected.system_registers.values[0xDA] = 0x03;
     expected.system_registers.values[0xFF] = 0xFF;
+    expected.boot_rom = {.version = "V2.05", .mapping = Profile::BootRom::Mapping::PciBridge, .version_offset = 0x08};
+    expected.psu_micro = {.version = "V3.1", .first_index = 0x88, .state = Profile::PsuMicro::State::NoReply};
     expected.start.command = "TEST /R";
     EXPECT_EQ(p, expected);
 }

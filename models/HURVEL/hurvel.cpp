@@ -3,6 +3,8 @@
 #include "framework/image/reference_header.h"
 #include "models/HURVEL/error_tables.h"
 #include "framework/program/program_info.h"
+#include "tests/floppy/floppy_module.h"
+#include "tests/memory/memory_module.h"
 
 namespace models::hurvel {
 
@@ -29,8 +31,8 @@ framework::ReferenceHeader header()
     h.ps_micom = {"V1.00", "V1.00"};
     h.ram = {0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     h.crt = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    // Both drives, 3 retries, tracks 0-79 of 18 sectors, 2HD media.
-    h.fdd = {'0', 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0, 0, 79, 79, 18, 18, 3, 3, 0x00};
+    // Both drives, 3 retries, tracks 0-79 of two heads and 18 sectors, 2HD media.
+    h.fdd = {'0', 79, 2, 9, 0x03, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0x00};
     h.printer = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     h.rs232c = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     h.hdd = {'0', 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
@@ -48,48 +50,39 @@ framework::ReferenceHeader header()
 std::vector<framework::GroupData> groups()
 {
     return {
-        {.group = 1, .title = "SYSTEM TEST", .items = {"01 - ROM checksum", "02 - HW status", "03 - Version check"},
-         .log_name = "ROM"},
+        {.group = 1, .title = "SYSTEM TEST", .items = {"01 - ROM checksum", "02 - HW status", "03 - Version check"}},
         {.group = 2,
          .title = "MEMORY TEST",
          .items = {"01 - RAM constant data", "02 - RAM address pattern data", "03 - RAM refresh",
-                   "04 - Protected mode", "05 - Memory module", "06 - Cache memory"},
-         .log_name = "RAM"},
+                   "04 - Protected mode", "05 - Memory module", "06 - Cache memory"}},
         {.group = 3,
          .title = "KEYBOARD TEST",
          .items = {"01 - Pressed key display", "02 - Pressed key code display", "03 - PS/2 Mouse connect check",
-                   "04 - Pointing stick"},
-         .log_name = "KBD"},
+                   "04 - Pointing stick"}},
         {.group = 4,
          .title = "DISPLAY TEST",
          .items = {"01 - VRAM read/write", "02 - Character attributes", "03 - Character set",
                    "04 - 80*25/30 Character display", "05 - 320 * 200 Graphics display",
                    "06 - 640 * 200 Graphics display", "07 - 640*350/480 Graphics display", "08 - Display page",
-                   "09 - \"H\" pattern display/Border color", "10 - LED/DAC pallet", "11 - Color display"},
-         .log_name = "CRT"},
+                   "09 - \"H\" pattern display/Border color", "10 - LED/DAC pallet", "11 - Color display"}},
         {.group = 5,
          .title = "FLOPPY DISK",
          .items = {"01 - Sequential read", "02 - Sequential read/write", "03 - Random address/data",
-                   "04 - Write specified address", "05 - Read specified address"},
-         .log_name = "FDD"},
-        {.group = 6, .title = "PRINTER TEST", .items = {"01 - Ripple pattern", "02 - Function", "03 - Wrap around"},
-         .log_name = "PRT"},
+                   "04 - Write specified address", "05 - Read specified address"}},
+        {.group = 6, .title = "PRINTER TEST", .items = {"01 - Ripple pattern", "02 - Function", "03 - Wrap around"}},
         {.group = 7,
          .title = "ASYNC TEST",
          .items = {"01 - Wrap around (board)", "02 - Board(#1) <=> board(#2)", "03 - Point to point (send)",
-                   "04 - Point to point (receive)", "05 - Interrupt test"},
-         .log_name = "ASY"},
+                   "04 - Point to point (receive)", "05 - Interrupt test"}},
         {.group = 8,
          .title = "HARD DISK TEST",
          .items = {"01 - Sequential read", "02 - Address uniqueness", "03 - Random address/data",
                    "04 - Cross talk & peak shift", "05 - Write/read/compare(CE)", "06 - Write specified address",
                    "07 - Read  specified address", "08 - ECC circuit", "09 - Sequential write",
-                   "10 - W-R-C specified address"},
-         .log_name = "HDD"},
-        {.group = 9, .title = "REAL TIME TEST", .items = {"01 - Real time", "02 - Backup memory", "03 - Real time carry"},
-         .log_name = "RTM"},
-        {.group = 10, .title = "NDP TEST", .items = {"01 - NDP test"}, .log_name = "NDP"},
-        {.group = 11, .title = "EXPANSION TEST", .items = {"01 - PCMCIA wrap around"}, .log_name = "EXP"},
+                   "10 - W-R-C specified address"}},
+        {.group = 9, .title = "REAL TIME TEST", .items = {"01 - Real time", "02 - Backup memory", "03 - Real time carry"}},
+        {.group = 10, .title = "NDP TEST", .items = {"01 - NDP test"}},
+        {.group = 11, .title = "EXPANSION TEST", .items = {"01 - PCMCIA wrap around"}},
     };
 }
 
@@ -108,8 +101,12 @@ framework::ModelData build()
                          "10 - NDP TEST",      "11 - EXPANSION TEST",   "88 - ERROR RETRY COUNT SET",
                          "99 - EXIT TO DIAGNOSTICS MENU"};
     d.groups = groups();
+    d.auxiliary_items = {0x34}; // the pointing stick
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
+    d.modules = {tests::floppy::floppy_module(tests::floppy::generation4_form())};
+    d.modules.insert(d.modules.begin(), tests::memory::memory_module(tests::memory::MemoryForm{}));
     d.variants.model_variant_suffix = true;
+    d.auxiliary_programs = {"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM", "OMBLEK.COM", "ZIRVOK.COM"};
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/image/variables.h"
 #include "framework/program/program_image.h"
 #include "machine/devices/key_words.h"
+#include "machine/standins/standins.h"
 #include "testkit/session.h"
 
 namespace {
@@ -20,6 +21,7 @@ std::unique_ptr<testkit::Session> start(const machine::Profile& profile = models
 {
     machine::ProgramRegistry programs;
     programs.add(models::hurvel::program());
+    machine::standins::add_standins(programs);
     auto s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL");
     s->run_until_idle();
     return s;
@@ -72,6 +74,7 @@ TEST(Hurvel, ExitLeavesTheMachineAsFound)
             before.push_back(m.memory().peek(0x476));
         };
         programs.add(probe);
+        machine::standins::add_standins(programs);
         testkit::Session s(profile, std::move(programs), "HURVEL");
         s.run_until_idle();
     }
