@@ -450,9 +450,14 @@ void DiskBios::floppy_mode(Registers& r)
     FloppyDrive& d = drive(r.dl);
     std::uint8_t st = d.installed() ? kOk : kBadCommand;
     if (st == kOk) {
+        // The mode is the controller's data-rate mode: one setting for both drives, whichever DL names.
         switch (r.al) {
-        case 0x00: d.set_mode_144(false); break;
-        case 0x01: d.set_mode_144(true); break;
+        case 0x00:
+        case 0x01:
+            for (int unit = 0; unit < 2; ++unit) {
+                if (drive(unit).installed()) drive(unit).set_mode_144(r.al == 0x01);
+            }
+            break;
         case 0xFF: r.al = d.mode_144() ? 0x01 : 0x00; break;
         default: st = kBadCommand; break;
         }

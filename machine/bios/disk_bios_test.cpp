@@ -293,6 +293,8 @@ TEST(DiskBios, TheMakersFloppyModeIsReadAndSet)
     EXPECT_FALSE(mode(0x7000).cf());
     EXPECT_EQ(mode(0x70FF).al, 0x00);
     EXPECT_FALSE(b.m.floppy(0).mode_144());
+    // One data-rate mode for the controller: the call for drive A sets drive B as well.
+    EXPECT_FALSE(b.m.floppy(1).mode_144());
     EXPECT_TRUE(mode(0x7005).cf());
     b.m.post();
     EXPECT_EQ(mode(0x70FF).al, 0x01);

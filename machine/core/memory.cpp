@@ -310,7 +310,8 @@ void Memory::add_alias(std::uint32_t address, std::uint32_t length, std::uint32_
         const auto page = static_cast<std::uint32_t>(from / kPageSize);
         const auto target = static_cast<std::uint32_t>(to / kPageSize);
         if (page == target || kinds_[page] != PageKind::Ram) continue;
-        if (ram_kind_for(static_cast<std::uint32_t>(to)) != PageKind::Ram || kinds_[target] == PageKind::Alias) continue;
+        const bool cells_there = ram_kind_for(static_cast<std::uint32_t>(to)) == PageKind::Ram;
+        if (!cells_there || kinds_[target] == PageKind::Alias) continue;
         alias_pages_[page] = target;
         kinds_[page] = PageKind::Alias;
         refresh_fast(page);

@@ -39,7 +39,7 @@ TEST(DosExec, TheChildFindsItsPathAndTheParentGetsItsExitCode)
 {
     std::string parent_path, child_path, child_tail = "unset";
     std::uint16_t parent_psp = 0, child_parent = 0, child_psp = 0, exit_word = 0;
-    bool exec_failed = true, segments_at_psp = false;
+    bool exec_failed = true, segments_at_psp = false, interrupts_on = false;
     const ProgramRegistry programs = registry({
         program("PARENT",
                 [&](Machine& m, Registers& entry) {
@@ -54,6 +54,7 @@ TEST(DosExec, TheChildFindsItsPathAndTheParentGetsItsExitCode)
         program("CHILD",
                 [&](Machine& m, Registers& entry) {
                     child_psp = entry.ds;
+                    interrupts_on = m.cpu().interrupts_enabled();
                     segments_at_psp = entry.es == entry.ds && entry.cs == entry.ds + 0x10;
                     child_path = own_path(m, entry.ds);
                     child_tail = command_tail(m, entry.ds);
@@ -74,6 +75,7 @@ TEST(DosExec, TheChildFindsItsPathAndTheParentGetsItsExitCode)
     EXPECT_EQ(child_tail, "");
     EXPECT_EQ(child_parent, parent_psp);
     EXPECT_TRUE(segments_at_psp);
+    EXPECT_TRUE(interrupts_on) << "a child starts with interrupts on, as its parent did";
     EXPECT_GT(child_psp, parent_psp);
 }
 

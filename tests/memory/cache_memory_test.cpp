@@ -34,7 +34,8 @@ std::function<void(MemoryRun&)> entered_with(std::uint32_t cr0_bits, std::uint8_
 TEST(MemoryCache, TheCachedRunIsClearlyFasterAndTheProbeAreaIsKept)
 {
     MemoryRun r;
-    for (std::uint32_t a = kProbeArea; a < kProbeEnd; a += 7) r.machine().memory().poke(a, static_cast<std::uint8_t>(a));
+    for (std::uint32_t a = kProbeArea; a < kProbeEnd; a += 7)
+        r.machine().memory().poke(a, static_cast<std::uint8_t>(a));
     const std::uint64_t before = checksum(r.machine(), kProbeArea, kProbeEnd);
     r.start(6);
     EXPECT_EQ(r.run_state(), "COMPLETED  ");

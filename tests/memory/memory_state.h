@@ -125,7 +125,10 @@ struct State {
         return 0;
     }
     // Where a code byte beyond the entries lies in the image.
-    std::uint16_t code_offset(std::uint16_t at) { return static_cast<std::uint16_t>(image_offset(0) - code::kSize + at); }
+    std::uint16_t code_offset(std::uint16_t at)
+    {
+        return static_cast<std::uint16_t>(image_offset(0) - code::kSize + at);
+    }
 
     // What the current sub-test number runs.
     SubTest subtest()

@@ -205,16 +205,26 @@ void record_pm_error(machine::RecordView v, std::uint8_t kind, std::uint16_t blo
     v.set_word(var::kPmErrorRead, read);
 }
 
-// The words of the descending-word phase: the first the pattern, each next one less.
-std::vector<std::uint8_t> descending_words(std::uint16_t first)
+// The words of the descending-word phase: the first the pattern, each next one less. Successive windows
+// alternate between two first words, so the last two are kept.
+const std::vector<std::uint8_t>& descending_words(std::uint16_t first)
 {
+    struct Laid {
+        std::uint16_t first;
+        std::vector<std::uint8_t> bytes;
+    };
+    thread_local std::vector<Laid> laid;
+    for (const Laid& l : laid)
+        if (l.first == first) return l.bytes;
+    if (laid.size() == 2) laid.erase(laid.begin());
     std::vector<std::uint8_t> bytes(kWindowBytes);
     for (std::uint32_t i = 0; i < kWindowBytes / 2; ++i) {
         const auto w = static_cast<std::uint16_t>(first - i);
         bytes[2 * i] = low(w);
         bytes[2 * i + 1] = high(w);
     }
-    return bytes;
+    laid.push_back({first, std::move(bytes)});
+    return laid.back().bytes;
 }
 
 // The block in test, in protected mode: saved, written and verified by phase, put back. A difference or a set
@@ -243,7 +253,7 @@ void test_window(State& s)
         if (differs) read = mem.read8(*differs);
         break;
     case 1: {
-        const std::vector<std::uint8_t> words = descending_words(pattern);
+        const std::vector<std::uint8_t>& words = descending_words(pattern);
         mem.write_block(window, words);
         differs = mem.compare_pattern(window, kWindowBytes, words);
         if (differs) {
@@ -264,11 +274,12 @@ void test_window(State& s)
 
     mem.copy(window, save, kWindowBytes);
     v.set_byte(var::kPmWindowState, kWindowUntouched);
-    if (differs) record_pm_error(v, kErrorCompare, block, static_cast<std::uint16_t>(*differs - window), expected, read);
+    const auto offset = static_cast<std::uint16_t>(differs ? *differs - window : 0);
+    if (differs) record_pm_error(v, kErrorCompare, block, offset, expected, read);
     else if (latched) record_pm_error(v, kErrorLatch, block, 0, pattern, pattern);
 }
 
-// Generation 3's wait before the reset: the controller's input buffer empty, then its output port read until
+// The form's wait before the reset: the controller's input buffer empty, then its output port read until
 // it shows the A20 gate open.
 void wait_for_a20_gate(machine::Machine& m)
 {
@@ -393,10 +404,12 @@ void pm_exception(State& s, std::uint8_t vector)
     mem.write16(d, 0xFFFF);
     mem.write8(d + 5, 0x93);
 
+    // Characters only, at row 4 of both text screens.
     const std::string shown = std::string(text::kInterrupt) + hex(0x80u + vector, 2);
+    const auto cells = static_cast<std::uint32_t>(2 * shown.size());
     for (const std::uint16_t screen : {sel::kMono, sel::kColour}) {
-        const std::uint32_t at = m.address(screen, text::kInterruptRow * 160u, static_cast<std::uint32_t>(2 * shown.size()));
-        for (std::size_t i = 0; i < shown.size(); ++i) mem.write8(at + 2 * static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(shown[i]));
+        const std::uint32_t at = m.address(screen, text::kInterruptRow * 160u, cells);
+        for (std::uint32_t i = 0; i < shown.size(); ++i) mem.write8(at + 2 * i, static_cast<std::uint8_t>(shown[i]));
     }
 
     machine::RecordView v = pm_variables(s);
