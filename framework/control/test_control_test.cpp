@@ -46,13 +46,13 @@ void run_steps(Module& m)
     m.normal_end();
 }
 
-module::ModuleSpec test_module()
+module::ModuleDefinition test_module()
 {
-    module::ModuleSpec spec;
-    spec.group = 1;
-    spec.unit_bytes = 5;
-    spec.variable_bytes = 16;
-    spec.subtests = {
+    module::ModuleDefinition definition;
+    definition.group = 1;
+    definition.unit_bytes = 5;
+    definition.variable_bytes = 16;
+    definition.subtests = {
         // 01: a step that fails once.
         [](Module& m) {
             m.variables().set_byte(kStep, 0);
@@ -103,14 +103,14 @@ module::ModuleSpec test_module()
             m.error(kChecksumError, Report{});
         },
     };
-    spec.points = {
+    definition.points = {
         [](Module& m) { run_steps(m); },
         [](Module& m) {
             m.variables().set_byte(kStep, static_cast<std::uint8_t>(m.variables().byte(kStep) + 1));
             run_steps(m);
         },
     };
-    return spec;
+    return definition;
 }
 
 ModelData model_with_module()

@@ -45,11 +45,11 @@ inline void show_failure(module::Module& m, std::uint8_t status, const module::R
 
 // SYSTEM sub-test 01 fails once; 02 fails, and at CONTINUE overcomes it by a retry, which is logged; 03 fails
 // every pass.
-inline module::ModuleSpec failing_system_module()
+inline module::ModuleDefinition failing_system_module()
 {
-    module::ModuleSpec spec;
-    spec.group = 1;
-    spec.subtests = {
+    module::ModuleDefinition definition;
+    definition.group = 1;
+    definition.subtests = {
         [](module::Module& m) {
             show_failure(m, kChecksumError, kSystemReport);
             m.error(kChecksumError, kSystemReport);
@@ -64,12 +64,12 @@ inline module::ModuleSpec failing_system_module()
             m.error(kChecksumError, kSystemReport);
         },
     };
-    spec.points = {[](module::Module& m) {
+    definition.points = {[](module::Module& m) {
         m.set_resume_to_normal_end();
         show_failure(m, kChecksumError, kSystemReport);
         m.retry_record(kChecksumError, kSystemReport);
     }};
-    return spec;
+    return definition;
 }
 
 inline ModelData log_test_model()

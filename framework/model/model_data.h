@@ -11,7 +11,7 @@
 #include "framework/model/header_field.h"
 #include "framework/model/screen_record.h"
 #include "framework/model/variants.h"
-#include "framework/module/module_spec.h"
+#include "framework/module/module_definition.h"
 
 namespace framework {
 
@@ -39,7 +39,7 @@ struct ModelData {
     // Item codes that start an auxiliary program through COM FILE LOAD instead of a module (the pointing device).
     std::vector<std::uint8_t> auxiliary_items{};
     // The group modules of the program, in group order; groups without one lead back to SUB-TEST SEL.
-    std::vector<module::ModuleSpec> modules{};
+    std::vector<module::ModuleDefinition> modules{};
     // The typed confirmation of the destructive hard-disk sub-tests: exactly 9 characters, compared case by case.
     std::string destroy_phrase = "DESTROYHD";
     // The own-name table of a program that looks for several names (length-prefixed names, blank-padded to 12).

@@ -24,20 +24,20 @@ void place_slot(ImageBuilder& b, std::uint16_t& at)
     b.place_code_bytes(kEntryBytes);
 }
 
-[[noreturn]] void enter(ModelProgram& p, const ModuleSpec& spec, const ModulePlace& place)
+[[noreturn]] void enter(ModelProgram& p, const ModuleDefinition& definition, const ModulePlace& place)
 {
-    Module m(p, spec, place);
-    if (spec.prepare) spec.prepare(m);
+    Module m(p, definition, place);
+    if (definition.prepare) definition.prepare(m);
     const std::uint16_t record = m.unit_record();
     if (record != 0) {
-        for (std::uint16_t i = 0; i < spec.unit_bytes; ++i) {
+        for (std::uint16_t i = 0; i < definition.unit_bytes; ++i) {
             m.variables().set_byte(i, p.image(static_cast<std::uint16_t>(record + i)).byte(0));
         }
     }
-    if (spec.init) spec.init(m);
-    if (spec.preset_normal_end) m.set_resume_to_normal_end();
+    if (definition.init) definition.init(m);
+    if (definition.preset_normal_end) m.set_resume_to_normal_end();
     const unsigned n = (m.sub_test() & 0x0Fu);
-    if (n == 0 || n > spec.subtests.size() || !spec.subtests[n - 1]) m.normal_end();
+    if (n == 0 || n > definition.subtests.size() || !definition.subtests[n - 1]) m.normal_end();
     machine::jump_to({p.segment(), p.image(static_cast<std::uint16_t>(place.table + 2 * (n - 1))).word(0)});
 }
 
@@ -47,32 +47,32 @@ void place_modules(ImageBuilder& b, const ModelData& model)
 {
     ImageLayout& l = b.layout();
     l.modules.clear();
-    for (const ModuleSpec& spec : model.modules) {
+    for (const ModuleDefinition& definition : model.modules) {
         ModulePlace place;
-        place.group = spec.group;
+        place.group = definition.group;
         place.code_start = b.here();
         place_slot(b, place.handler);
         place.table = b.here();
-        b.zeros(static_cast<std::uint16_t>(2 * spec.subtests.size()));
-        for (std::size_t i = 0; i < spec.subtests.size(); ++i) {
+        b.zeros(static_cast<std::uint16_t>(2 * definition.subtests.size()));
+        for (std::size_t i = 0; i < definition.subtests.size(); ++i) {
             place.subtests.emplace_back();
             place_slot(b, place.subtests.back());
             b.set_word(static_cast<std::uint16_t>(place.table + 2 * i), place.subtests.back());
         }
-        for (std::size_t i = 0; i < spec.points.size(); ++i) {
+        for (std::size_t i = 0; i < definition.points.size(); ++i) {
             place.points.emplace_back();
             place_slot(b, place.points.back());
         }
-        b.place_code_bytes(spec.code_bytes);
+        b.place_code_bytes(definition.code_bytes);
         place.variables = b.here();
-        b.zeros(spec.variable_bytes);
+        b.zeros(definition.variable_bytes);
         for (std::uint16_t& stub : place.stubs) {
             stub = b.here();
             b.place_code_bytes(kStubBytes);
         }
         place.code_end = b.here();
-        for (std::uint16_t code = static_cast<std::uint16_t>(spec.group << 4);
-             code < static_cast<std::uint16_t>((spec.group + 1) << 4) && code < model.item_jump_entries; ++code) {
+        for (std::uint16_t code = static_cast<std::uint16_t>(definition.group << 4);
+             code < static_cast<std::uint16_t>((definition.group + 1) << 4) && code < model.item_jump_entries; ++code) {
             b.set_word(static_cast<std::uint16_t>(l.item_jump_table + 2 * code), place.handler);
         }
         l.modules.push_back(std::move(place));
@@ -83,25 +83,25 @@ void map_modules(ModelProgram& p)
 {
     const auto& specs = p.model().modules;
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        const ModuleSpec& spec = specs[i];
+        const ModuleDefinition& definition = specs[i];
         const ModulePlace& place = p.layout().modules.at(i);
-        const std::string name = p.model().name + " group " + std::to_string(spec.group);
+        const std::string name = p.model().name + " group " + std::to_string(definition.group);
         auto map = [&](std::uint16_t at, std::string what, machine::NativeFn fn) {
             p.machine().code().map({p.segment(), at}, name + " " + what, std::move(fn), p.owner());
         };
-        map(place.handler, "handler", [&p, &spec, &place](machine::Registers&) { enter(p, spec, place); });
-        for (std::size_t s = 0; s < spec.subtests.size(); ++s) {
-            if (!spec.subtests[s]) continue;
-            map(place.subtests[s], "sub-test " + std::to_string(s + 1), [&p, &spec, &place, s](machine::Registers&) {
-                Module m(p, spec, place);
-                spec.subtests[s](m);
+        map(place.handler, "handler", [&p, &definition, &place](machine::Registers&) { enter(p, definition, place); });
+        for (std::size_t s = 0; s < definition.subtests.size(); ++s) {
+            if (!definition.subtests[s]) continue;
+            map(place.subtests[s], "sub-test " + std::to_string(s + 1), [&p, &definition, &place, s](machine::Registers&) {
+                Module m(p, definition, place);
+                definition.subtests[s](m);
                 m.normal_end();
             });
         }
-        for (std::size_t k = 0; k < spec.points.size(); ++k) {
-            map(place.points[k], "point " + std::to_string(k), [&p, &spec, &place, k](machine::Registers&) {
-                Module m(p, spec, place);
-                spec.points[k](m);
+        for (std::size_t k = 0; k < definition.points.size(); ++k) {
+            map(place.points[k], "point " + std::to_string(k), [&p, &definition, &place, k](machine::Registers&) {
+                Module m(p, definition, place);
+                definition.points[k](m);
                 m.normal_end();
             });
         }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/module/module_spec.h"
+#include "framework/module/module_definition.h"
 #include "machine/core/machine.h"
 
 namespace framework {
@@ -27,11 +27,11 @@ struct Report {
 
 class Module {
 public:
-    Module(ModelProgram& p, const ModuleSpec& spec, const ModulePlace& place) : p_(p), spec_(spec), place_(place) {}
+    Module(ModelProgram& p, const ModuleDefinition& definition, const ModulePlace& place) : p_(p), definition_(definition), place_(place) {}
 
     ModelProgram& program() { return p_; }
     machine::Machine& machine();
-    const ModuleSpec& spec() const { return spec_; }
+    const ModuleDefinition& definition() const { return definition_; }
     machine::RecordView variables();
     machine::RecordView sys();
     std::uint8_t sub_test();
@@ -43,7 +43,7 @@ public:
     std::uint16_t code_start() const;
     std::uint16_t code_length() const;
 
-    // Resume points, by index into the spec's points; the stubs.
+    // Resume points, by index into the definition's points; the stubs.
     void set_retry(std::size_t point);
     void set_continue(std::size_t point);
     void set_resume_to_normal_end();
@@ -67,7 +67,7 @@ private:
     [[noreturn]] void stub(std::size_t which);
 
     ModelProgram& p_;
-    const ModuleSpec& spec_;
+    const ModuleDefinition& definition_;
     const ModulePlace& place_;
 };
 

@@ -29,7 +29,7 @@ framework::ReferenceHeader header()
     h.boot_rom = {"V1.00", "V1.00"};
     h.kbc_version = {"V1.00", "V1.00"};
     h.ps_micom = {"V1.00", "V1.00"};
-    h.ram = {0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.ram = {0x00, 0x00, 0x00, 0x00, 'y', 0x00, 0x00, 0x00}; // from segment 0 to the INT 12H size, parity on
     h.crt = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     // Both drives, 3 retries, tracks 0-79 of two heads and 18 sectors, 2HD media.
     h.fdd = {'0', 79, 2, 9, 0x03, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0x00};

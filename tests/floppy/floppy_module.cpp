@@ -20,7 +20,7 @@ void restart_group(Module& m, const FloppyVariant& v)
     init_floppy_group(m, v);
     m.set_resume_to_normal_end();
     const unsigned n = m.sub_test() & 0x0F;
-    const auto& subtests = m.spec().subtests;
+    const auto& subtests = m.definition().subtests;
     if (n == 0 || n > subtests.size()) m.normal_end();
     subtests[n - 1](m);
 }
@@ -45,9 +45,9 @@ std::vector<Step> points(const FloppyVariant& v)
     at(kRead03, run_random_address_data, Stage::Read);
     at(kAfterRead03, run_random_address_data, Stage::AfterRead);
     at(kNext03, run_random_address_data, Stage::Next);
-    at(kRequest45, run_specified_address, Stage::Write);
-    at(kReport45, run_specified_address, Stage::Report);
-    at(kNext45, run_specified_address, Stage::Next);
+    at(kRequest45, run_typed_address, Stage::Write);
+    at(kReport45, run_typed_address, Stage::Report);
+    at(kNext45, run_typed_address, Stage::Next);
     p[kMediaStep1] = [v](Module& m) { media_check(m, v); };
     for (const Point step : {kMediaStep2, kMediaStep3, kMediaStep4, kMediaStep5, kMediaStep6}) {
         p[step] = [v, step](Module& m) { run_media_check(m, v, static_cast<int>(step - kMediaStep1) + 1); };
@@ -58,22 +58,22 @@ std::vector<Step> points(const FloppyVariant& v)
 
 } // namespace
 
-framework::module::ModuleSpec floppy_module(const FloppyVariant& variant)
+framework::module::ModuleDefinition floppy_module(const FloppyVariant& variant)
 {
-    framework::module::ModuleSpec spec;
-    spec.group = kFloppyGroup;
-    spec.unit_bytes = var::kRecordBytes;
-    spec.variable_bytes = var::kSize;
-    spec.init = [variant](Module& m) { init_floppy_group(m, variant); };
+    framework::module::ModuleDefinition definition;
+    definition.group = kFloppyGroup;
+    definition.unit_bytes = var::kRecordBytes;
+    definition.variable_bytes = var::kSize;
+    definition.init = [variant](Module& m) { init_floppy_group(m, variant); };
     const auto entry = [variant](void (*fn)(Module&, const FloppyVariant&)) -> Step {
         return [variant, fn](Module& m) { fn(m, variant); };
     };
-    spec.subtests = {entry(sequential_read), entry(sequential_read_write), entry(random_address_data),
-                     entry(specified_address), entry(specified_address)};
-    if (variant.media_check != MediaCheck::None) spec.subtests.push_back(entry(media_check));
-    spec.points = points(variant);
-    spec.code_bytes = kCodeBytes;
-    return spec;
+    definition.subtests = {entry(sequential_read), entry(sequential_read_write), entry(random_address_data),
+                     entry(typed_address), entry(typed_address)};
+    if (variant.media_check != MediaCheck::None) definition.subtests.push_back(entry(media_check));
+    definition.points = points(variant);
+    definition.code_bytes = kCodeBytes;
+    return definition;
 }
 
 } // namespace tests::floppy

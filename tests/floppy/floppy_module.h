@@ -7,11 +7,11 @@
 // lists run.
 #pragma once
 
-#include "framework/module/module_spec.h"
+#include "framework/module/module_definition.h"
 #include "tests/floppy/floppy_variant.h"
 
 namespace tests::floppy {
 
-framework::module::ModuleSpec floppy_module(const FloppyVariant& variant);
+framework::module::ModuleDefinition floppy_module(const FloppyVariant& variant);
 
 } // namespace tests::floppy

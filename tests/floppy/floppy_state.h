@@ -72,7 +72,7 @@ inline constexpr std::uint16_t kSectorBytes = 512;
 // accesses in a row has a stuck change line or an open door.
 inline constexpr std::uint8_t kChangeWaitLimit = 5;
 
-// The resume points of the module, by index into its spec's points.
+// The resume points of the module, by index into its definition's points.
 enum Point : std::size_t {
     kRestartGroup,     // the group init again, then the sub-test
     kRead01, kReport01, kNext01,

@@ -50,8 +50,8 @@ inline std::ostream& operator<<(std::ostream& os, const Logged& l)
 inline framework::ModelData hurvel_with(const FloppyVariant& v)
 {
     framework::ModelData model = models::hurvel::model();
-    for (auto& spec : model.modules) {
-        if (spec.group == 5) spec = floppy_module(v);
+    for (auto& definition : model.modules) {
+        if (definition.group == 5) definition = floppy_module(v);
     }
     return model;
 }

@@ -20,8 +20,8 @@ void sequential_read_write(Module& m, const FloppyVariant& v);
 void random_address_data(Module& m, const FloppyVariant& v);
 [[noreturn]] void run_random_address_data(Module& m, const FloppyVariant& v, Stage from);
 // 04 Write specified address and 05 Read specified address: a typed track and head, on each tested drive.
-void specified_address(Module& m, const FloppyVariant& v);
-[[noreturn]] void run_specified_address(Module& m, const FloppyVariant& v, Stage from);
+void typed_address(Module& m, const FloppyVariant& v);
+[[noreturn]] void run_typed_address(Module& m, const FloppyVariant& v, Stage from);
 // 06 The media check of drive A; `step` from 1.
 void media_check(Module& m, const FloppyVariant& v);
 [[noreturn]] void run_media_check(Module& m, const FloppyVariant& v, int step);

@@ -68,32 +68,32 @@ Step subtest(const Form& form, SubTest kind)
 
 } // namespace
 
-framework::module::ModuleSpec memory_module(const MemoryForm& memory_form)
+framework::module::ModuleDefinition memory_module(const MemoryForm& memory_form)
 {
     const Form form = std::make_shared<const MemoryForm>(memory_form);
-    framework::module::ModuleSpec spec;
-    spec.group = kGroup;
-    spec.unit_bytes = var::kRecordBytes;
-    spec.variable_bytes = var::kSize;
-    spec.preset_normal_end = false;
-    spec.code_bytes = code::kSize;
-    spec.prepare = prepare;
-    spec.init = [form](Module& m) { init_memory_group(m, *form); };
-    for (const SubTest kind : form->subtests) spec.subtests.push_back(subtest(form, kind));
-    spec.points.resize(kPointCount);
-    spec.points[kBlockNext] = run(form, block_next);
-    spec.points[kBlockRetry] = run(form, block_retry);
-    spec.points[kSegmentNext] = run(form, segment_next);
-    spec.points[kSegmentRetry] = run(form, segment_retry);
-    spec.points[kPmResume] = run(form, pm_resume);
-    spec.points[kGroupEnd] = [](Module& m) { end_group(m); };
+    framework::module::ModuleDefinition definition;
+    definition.group = kGroup;
+    definition.unit_bytes = var::kRecordBytes;
+    definition.variable_bytes = var::kSize;
+    definition.preset_normal_end = false;
+    definition.code_bytes = code::kSize;
+    definition.prepare = prepare;
+    definition.init = [form](Module& m) { init_memory_group(m, *form); };
+    for (const SubTest kind : form->subtests) definition.subtests.push_back(subtest(form, kind));
+    definition.points.resize(kPointCount);
+    definition.points[kBlockNext] = run(form, block_next);
+    definition.points[kBlockRetry] = run(form, block_retry);
+    definition.points[kSegmentNext] = run(form, segment_next);
+    definition.points[kSegmentRetry] = run(form, segment_retry);
+    definition.points[kPmResume] = run(form, pm_resume);
+    definition.points[kGroupEnd] = [](Module& m) { end_group(m); };
     for (std::uint8_t v = 0; v < kPointCount - kException0; ++v) {
-        spec.points[kException0 + v] = [form, v](Module& m) {
+        definition.points[kException0 + v] = [form, v](Module& m) {
             State s(m, *form);
             pm_exception(s, v);
         };
     }
-    return spec;
+    return definition;
 }
 
 } // namespace tests::memory

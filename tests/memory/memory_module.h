@@ -7,11 +7,11 @@
 // through the group's normal end, which resets the latches and unmasks the NMI again.
 #pragma once
 
-#include "framework/module/module_spec.h"
+#include "framework/module/module_definition.h"
 #include "tests/memory/memory_form.h"
 
 namespace tests::memory {
 
-framework::module::ModuleSpec memory_module(const MemoryForm& form);
+framework::module::ModuleDefinition memory_module(const MemoryForm& form);
 
 } // namespace tests::memory

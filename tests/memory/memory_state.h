@@ -89,7 +89,7 @@ inline constexpr std::uint8_t kNoProtectedMode = 0x02;
 inline constexpr std::uint8_t kCacheError = 0xDD;
 inline constexpr std::uint8_t kDataCompareError = 0xFF;
 
-// The resume points of the module, by index into its spec's points.
+// The resume points of the module, by index into its definition's points.
 enum Point : std::size_t {
     kBlockNext,    // constant data, refresh: CONTINUE, the next block
     kBlockRetry,   // RETRY, the same block and pattern
@@ -121,7 +121,7 @@ struct State {
     std::uint16_t point_offset(std::size_t point)
     {
         for (const framework::ModulePlace& place : module.program().layout().modules)
-            if (place.group == module.spec().group) return place.points.at(point);
+            if (place.group == module.definition().group) return place.points.at(point);
         return 0;
     }
     // Where a code byte beyond the entries lies in the image.

@@ -34,8 +34,8 @@ inline framework::ModelData memory_model(const MemoryForm& form = MemoryForm{},
         f.value.assign(8, 0x00);
         std::copy(record.begin(), record.end(), f.value.begin());
     }
-    for (framework::module::ModuleSpec& spec : d.modules)
-        if (spec.group == 2) spec = memory_module(form);
+    for (framework::module::ModuleDefinition& definition : d.modules)
+        if (definition.group == 2) definition = memory_module(form);
     return d;
 }
 
@@ -154,17 +154,22 @@ inline std::uint64_t checksum(machine::Machine& m, std::uint32_t first, std::uin
 
 // A page of RAM that notes every byte a program writes at one address of it.
 struct WatchedPage : machine::MemoryDevice {
-    WatchedPage(machine::Machine& m, std::uint32_t address) : base(address & ~0xFFFu), watched(address)
+    WatchedPage(machine::Machine& m, std::uint32_t address)
+        : memory(m.memory()), base(address & ~0xFFFu), watched(address)
     {
-        for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = m.memory().peek(base + i);
-        m.memory().map_device(base, 0x1000, this);
+        for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = memory.peek(base + i);
+        memory.map_device(base, 0x1000, this);
     }
+    ~WatchedPage() override { memory.unmap_device(base, 0x1000); }
+    WatchedPage(const WatchedPage&) = delete;
+    WatchedPage& operator=(const WatchedPage&) = delete;
     std::uint8_t mem_read(std::uint32_t a) override { return bytes[a - base]; }
     void mem_write(std::uint32_t a, std::uint8_t v) override
     {
         bytes[a - base] = v;
         if (a == watched) written.push_back(v);
     }
+    machine::Memory& memory;
     std::array<std::uint8_t, 0x1000> bytes{};
     std::uint32_t base, watched;
     std::vector<std::uint8_t> written;

@@ -146,8 +146,6 @@ TEST(MemoryProtectedMode, AnExceptionInAWindowPutsTheBlockBackAndIsReported)
     FaultingPage page(r.machine(), 0x130000);
     const auto page_before = page.bytes;
     r.start(4);
-    for (int i = 0; i < 25; ++i) std::printf("%s\n", r.session->screen().line(i).c_str());
-    std::printf("fault %s\n", r.session->fault().c_str());
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "DATA COMPARE ERROR            ");
     // The window of the exception, and 80h plus the vector where the handler shows it.

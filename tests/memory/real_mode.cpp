@@ -113,18 +113,35 @@ void store(State& s, const Position& at)
     s.put(var::kPatternIndex, at.index);
 }
 
-// The words the block is filled with: the pattern, or for the address pattern kept per block the segment XOR
-// each word's offset.
-std::array<std::uint8_t, kBlockBytes> block_fill(const Walk& w, const Position& at)
-{
+// The words the block is filled with: the pattern (one word, repeated), or for the address pattern kept per
+// block the segment XOR each word's offset.
+struct BlockFill {
     std::array<std::uint8_t, kBlockBytes> bytes{};
-    const std::uint16_t pattern = w.per_block ? w.patterns[at.index] : at.pattern;
-    for (std::uint16_t i = 0; i < kBlockBytes; i += 2) {
-        const auto word = w.address_words ? static_cast<std::uint16_t>(at.segment ^ (at.offset + i)) : pattern;
-        bytes[i] = low(word);
-        bytes[i + 1u] = high(word);
+    std::size_t length = 2;
+    std::span<const std::uint8_t> pattern() const { return std::span(bytes).first(length); }
+    std::uint16_t word_at(std::uint16_t offset) const
+    {
+        const std::size_t i = offset % length;
+        return static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
     }
-    return bytes;
+};
+
+BlockFill block_fill(const Walk& w, const Position& at)
+{
+    BlockFill f;
+    if (!w.address_words) {
+        const std::uint16_t pattern = w.per_block ? w.patterns[at.index] : at.pattern;
+        f.bytes[0] = low(pattern);
+        f.bytes[1] = high(pattern);
+        return f;
+    }
+    f.length = kBlockBytes;
+    for (std::uint16_t i = 0; i < kBlockBytes; i += 2) {
+        const auto word = static_cast<std::uint16_t>(at.segment ^ (at.offset + i));
+        f.bytes[i] = low(word);
+        f.bytes[i + 1u] = high(word);
+    }
+    return f;
 }
 
 // One block, tested with interrupts off. The save buffer is the one on the far side of the boundary from the
@@ -139,9 +156,9 @@ void test_block(State& s, const Walk& w, const Position& at)
 
     mc.cpu().cli();
     mem.copy(save, block, kBlockBytes);
-    mem.fill_pattern(block, kBlockBytes, fill);
+    mem.fill_pattern(block, kBlockBytes, fill.pattern());
     if (w.refresh) mc.busy_loop(kRefreshHold);
-    const std::optional<std::uint32_t> differs = mem.compare_pattern(block, kBlockBytes, fill);
+    const std::optional<std::uint32_t> differs = mem.compare_pattern(block, kBlockBytes, fill.pattern());
     std::uint16_t word = 0, read = 0;
     if (differs) {
         word = static_cast<std::uint16_t>((*differs - block) & ~1u);
@@ -149,7 +166,7 @@ void test_block(State& s, const Walk& w, const Position& at)
     }
     mem.copy(block, save, kBlockBytes);
 
-    const auto expected = static_cast<std::uint16_t>(fill[word] | fill[word + 1u] << 8);
+    const std::uint16_t expected = fill.word_at(word);
     if (differs) {
         mc.cpu().sti();
         report_error(s, kDataCompareError,

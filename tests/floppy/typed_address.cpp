@@ -69,7 +69,7 @@ void ask_head(Module& m)
 
 } // namespace
 
-void specified_address(Module& m, const FloppyVariant& v)
+void typed_address(Module& m, const FloppyVariant& v)
 {
     State s(m);
     if (!set_up(m)) m.normal_end();
@@ -84,10 +84,10 @@ void specified_address(Module& m, const FloppyVariant& v)
         fill_write_buffer(m, longest_track(m), data);
     }
     if (!start_at(m, s.get(var::kTypedTrack), s.get(var::kTypedHead) & 1)) m.normal_end();
-    run_specified_address(m, v, Stage::Write);
+    run_typed_address(m, v, Stage::Write);
 }
 
-void run_specified_address(Module& m, const FloppyVariant& v, Stage from)
+void run_typed_address(Module& m, const FloppyVariant& v, Stage from)
 {
     State s(m);
     for (Stage at = from;; at = Stage::Write) {

@@ -12,7 +12,7 @@ namespace framework::module {
 class Module;
 using Step = std::function<void(Module&)>;
 
-struct ModuleSpec {
+struct ModuleDefinition {
     std::uint8_t group = 0;
     // `UnitRecord` bytes the init copies to the start of the module variables (0: none).
     std::uint8_t unit_bytes = 0;
