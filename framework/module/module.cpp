@@ -4,6 +4,7 @@
 #include "framework/image/sys_parameter.h"
 #include "framework/module/restore.h"
 #include "framework/program/model_program.h"
+#include "framework/screen/screen_calls.h"
 #include "machine/core/trampoline.h"
 #include "machine//core/signals.h"
 
@@ -49,6 +50,20 @@ void Module::report(const Report& fields)
     machine::Registers r = p_.regs();
     r.ah = 0x02;
     p_.interrupt(0x50, r);
+}
+
+void Module::show_text(std::uint16_t at, std::uint16_t room, std::uint8_t row, std::uint8_t column,
+                       std::string_view text)
+{
+    const std::string_view shown = text.substr(0, room);
+    const auto length = static_cast<std::uint16_t>(shown.size());
+    machine::RecordView v = variables();
+    v.set_byte(at, row);
+    v.set_byte(at + 1u, column);
+    v.set_byte(at + 2u, static_cast<std::uint8_t>(length));
+    v.set_text(at + 3u, shown);
+    v.set_byte(at + 3u + length + 2u, 0); // the end record's length
+    screen::show(p_, static_cast<std::uint16_t>(place_.variables + at));
 }
 
 void Module::stub(std::size_t which) { machine::jump_to({p_.segment(), place_.stubs[which]}); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "framework/module/module_definition.h"
 #include "machine/core/machine.h"
@@ -49,6 +50,9 @@ public:
     void set_resume_to_normal_end();
 
     void report(const Report& fields);                               // INT 50H AH=02h
+    // Draws `text` at `row`, `column` through INT 51H AH=00h (a pending break stops the test there), as a
+    // one-record list the module keeps at `at` in its variables with room for `room` characters.
+    void show_text(std::uint16_t at, std::uint16_t room, std::uint8_t row, std::uint8_t column, std::string_view text);
     [[noreturn]] void error(std::uint8_t status, const Report& fields); // the error stub
     // A step that a retry overcame: logged with the first failure's status, then on at CONTINUE.
     [[noreturn]] void retry_record(std::uint8_t first_status, const Report& fields);

@@ -25,15 +25,7 @@ machine::Registers screen_call(Module& m, std::uint8_t ah, machine::Registers r)
 
 void show_text(Module& m, std::uint8_t row, std::uint8_t column, std::string_view text)
 {
-    State s(m);
-    const std::string_view shown = text.substr(0, var::kTextMax);
-    const auto length = static_cast<std::uint16_t>(shown.size());
-    s.put(var::kText, row);
-    s.put(var::kText + 1, column);
-    s.put(var::kText + 2, length);
-    s.v.set_text(var::kText + 3, shown);
-    s.put(static_cast<std::uint16_t>(var::kText + 3 + length + 2), 0);
-    framework::screen::show(m.program(), s.image_offset(var::kText));
+    m.show_text(var::kText, var::kTextMax, row, column, text);
 }
 
 std::string two_digits(Module& m, std::uint8_t value)

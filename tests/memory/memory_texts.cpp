@@ -14,14 +14,7 @@ std::string hex(std::uint32_t value, int digits)
 
 void show_text(State& s, std::uint8_t row, std::uint8_t column, std::string_view text)
 {
-    const std::string_view shown = text.substr(0, var::kTextMax);
-    const auto length = static_cast<std::uint16_t>(shown.size());
-    s.put(var::kText, row);
-    s.put(var::kText + 1, column);
-    s.put(var::kText + 2, length);
-    s.v.set_text(var::kText + 3, shown);
-    s.put(static_cast<std::uint16_t>(var::kText + 3 + length + 2), 0);
-    framework::screen::show(s.module.program(), s.image_offset(var::kText));
+    s.module.show_text(var::kText, var::kTextMax, row, column, text);
 }
 
 void show_main_range(State& s, std::uint32_t first, std::uint32_t last)
