@@ -1,5 +1,7 @@
 #include "machine/bios/video_modes.h"
 
+#include <array>
+
 namespace machine::video_modes {
 
 namespace {
@@ -50,9 +52,13 @@ constexpr Mode kModes[] = {
 
 const Mode* find(std::uint8_t number)
 {
-    for (const Mode& m : kModes)
-        if (m.number == number) return &m;
-    return nullptr;
+    // Every BIOS call asks, most of them several times: one look-up by number.
+    static const auto by_number = [] {
+        std::array<const Mode*, 256> t{};
+        for (const Mode& m : kModes) t[m.number] = &m;
+        return t;
+    }();
+    return by_number[number];
 }
 
 int scan_lines(const Mode& m, int text_lines)

@@ -33,6 +33,21 @@ struct PatternChunk {
     }
 };
 
+constexpr std::uint32_t kRowBytes = 256; // a block test's block: one row serves it whole
+
+// A pattern of 1, 2, 4 or 8 bytes as one host word of whole copies, so fills and compares go a word at a time
+// without a buffer to lay first.
+std::optional<std::uint64_t> repeated_word(std::span<const std::uint8_t> pattern)
+{
+    const std::size_t n = pattern.size();
+    if (n == 0 || n > 8 || 8 % n != 0) return std::nullopt;
+    // Built in a register: laying it through a byte buffer stalls on the read-back.
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t{pattern[i]} << (8 * i);
+    for (std::size_t laid = 8 * n; laid < 64; laid *= 2) word |= word << laid;
+    return word;
+}
+
 } // namespace
 
 Memory::Memory(Layout layout)
@@ -122,7 +137,7 @@ void Memory::write_slow(std::uint32_t address, std::uint8_t value)
     }
 }
 
-std::uint16_t Memory::read16(std::uint32_t address)
+std::uint16_t Memory::read16_slow(std::uint32_t address)
 {
     const std::uint8_t lo = read8(address);
     return static_cast<std::uint16_t>(lo | read8(address + 1) << 8);
@@ -134,7 +149,7 @@ std::uint32_t Memory::read32(std::uint32_t address)
     return lo | static_cast<std::uint32_t>(read16(address + 2)) << 16;
 }
 
-void Memory::write16(std::uint32_t address, std::uint16_t value)
+void Memory::write16_slow(std::uint32_t address, std::uint16_t value)
 {
     write8(address, static_cast<std::uint8_t>(value));
     write8(address + 1, static_cast<std::uint8_t>(value >> 8));
@@ -185,9 +200,16 @@ void Memory::fill_pattern(std::uint32_t address, std::uint32_t length, std::span
         std::memset(out, pattern[0], length);
         return;
     }
-    // Lay one copy, then double what is laid: memcpy speed for any pattern length.
+    // Lay the first copies, then double what is laid: memcpy speed for any pattern length.
     std::size_t laid = std::min<std::size_t>(pattern.size(), length);
-    std::memcpy(out, pattern.data(), laid);
+    if (const std::optional<std::uint64_t> word = repeated_word(pattern)) {
+        laid = std::min<std::size_t>(kRowBytes, length);
+        std::size_t i = 0;
+        for (; i + 8 <= laid; i += 8) std::memcpy(out + i, &*word, 8);
+        std::memcpy(out + i, &*word, laid - i);
+    } else {
+        std::memcpy(out, pattern.data(), laid);
+    }
     while (laid < length) {
         const std::size_t n = std::min<std::size_t>(laid - laid % pattern.size(), length - laid);
         std::memcpy(out + laid, out, n);
@@ -211,8 +233,21 @@ std::optional<std::uint32_t> Memory::compare_pattern(std::uint32_t address, std:
         return std::nullopt;
     }
     pending_cost_ += per_access_ * length;
-    const PatternChunk chunk(pattern, length);
     const std::uint8_t* in = bytes_.data() + address;
+    if (const std::optional<std::uint64_t> word = repeated_word(pattern)) {
+        // A short pattern: one row of copies on the stack, compared row by row.
+        std::uint64_t row[kRowBytes / 8];
+        std::fill(std::begin(row), std::end(row), *word);
+        const auto* expected = reinterpret_cast<const std::uint8_t*>(row);
+        for (std::uint32_t done = 0; done < length; done += kRowBytes) {
+            const std::uint32_t n = std::min(kRowBytes, length - done);
+            if (std::memcmp(in + done, expected, n) == 0) continue;
+            for (std::uint32_t i = 0;; ++i)
+                if (in[done + i] != expected[i]) return address + done + i;
+        }
+        return std::nullopt;
+    }
+    const PatternChunk chunk(pattern, length);
     for (std::size_t done = 0; done < length;) {
         const std::size_t n = std::min<std::size_t>(chunk.bytes.size(), length - done);
         if (std::memcmp(in + done, chunk.bytes.data(), n) != 0) {

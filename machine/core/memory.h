@@ -75,9 +75,27 @@ public:
         if (address < size_ && kinds_[address / kPageSize] == PageKind::Ram) bytes_[address] = value;
         else write_slow(address, value);
     }
-    std::uint16_t read16(std::uint32_t address);
+    std::uint16_t read16(std::uint32_t address)
+    {
+        // Both bytes on one page of RAM or ROM, the common case, in one step.
+        if ((address & (kPageSize - 1)) != kPageSize - 1 && address < size_ && fast_[address / kPageSize]) {
+            pending_cost_ += 2 * per_access_;
+            return static_cast<std::uint16_t>(bytes_[address] | bytes_[address + 1] << 8);
+        }
+        return read16_slow(address);
+    }
     std::uint32_t read32(std::uint32_t address);
-    void write16(std::uint32_t address, std::uint16_t value);
+    void write16(std::uint32_t address, std::uint16_t value)
+    {
+        if ((address & (kPageSize - 1)) != kPageSize - 1 && address < size_ &&
+            kinds_[address / kPageSize] == PageKind::Ram) {
+            pending_cost_ += 2 * per_access_;
+            bytes_[address] = static_cast<std::uint8_t>(value);
+            bytes_[address + 1] = static_cast<std::uint8_t>(value >> 8);
+            return;
+        }
+        write16_slow(address, value);
+    }
     void write32(std::uint32_t address, std::uint32_t value);
 
     // Block operations at host speed over plain RAM, byte by byte through the slow path elsewhere, so ROM, open
@@ -132,6 +150,8 @@ public:
 
 private:
     enum class PageKind : std::uint8_t { Ram, Rom, Open, Device, Faulty, Alias };
+    std::uint16_t read16_slow(std::uint32_t address);
+    void write16_slow(std::uint32_t address, std::uint16_t value);
     struct StuckBits {
         std::uint8_t and_mask = 0xFF;
         std::uint8_t or_mask = 0x00;

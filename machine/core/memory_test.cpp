@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace machine {
 namespace {
@@ -95,6 +96,42 @@ TEST(Memory, BlockFillAndCompareFindTheFirstDifference)
     m.fill(0x100000, 0x100000, 0xC3);
     EXPECT_EQ(m.compare(0x100000, 0x100000, 0xC3), std::nullopt);
     EXPECT_EQ(m.compare(0x0FFFFF, 2, 0xC3), 0x0FFFFFu) << "a compare that starts in the floating bus";
+}
+
+// Fills and compares take a word-wide path for patterns of 1, 2, 4 or 8 bytes and a laid buffer for the rest:
+// both must keep the pattern's phase and find the first difference wherever it lies.
+TEST(Memory, PatternsOfEveryLengthKeepTheirPhase)
+{
+    struct Case {
+        std::size_t pattern_bytes;
+        std::uint32_t length;
+    };
+    const Case cases[] = {{1, 256}, {2, 7}, {2, 256}, {3, 0x3001}, {4, 0x1FF}, {5, 300}, {8, 0x3001}, {16, 0x1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern_bytes << "-byte pattern over " << c.length << " bytes");
+        Memory m = make();
+        std::vector<std::uint8_t> pattern(c.pattern_bytes);
+        for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(0x31 + 7 * i);
+        const std::uint32_t at = 0x20003;
+        m.fill_pattern(at, c.length, pattern);
+        for (std::uint32_t i = 0; i < c.length; ++i) ASSERT_EQ(m.peek(at + i), pattern[i % pattern.size()]) << i;
+        EXPECT_EQ(m.peek(at + c.length), 0x00) << "one past the end is untouched";
+        EXPECT_EQ(m.compare_pattern(at, c.length, pattern), std::nullopt);
+        for (const std::uint32_t off : {c.length - 1, c.length / 2, 0u}) {
+            m.poke(at + off, static_cast<std::uint8_t>(~m.peek(at + off)));
+            EXPECT_EQ(m.compare_pattern(at, c.length, pattern), at + off);
+        }
+    }
+}
+
+TEST(Memory, AWordAcrossAPageBoundaryMeetsTheFaultOnTheNextPage)
+{
+    Memory m = make();
+    m.add_stuck_bit(0x150000, 0, true);
+    m.write16(0x14FFFF, 0x0000);
+    EXPECT_EQ(m.read16(0x14FFFF), 0x0100);
+    m.write16(0x14FFFE, 0x0000);
+    EXPECT_EQ(m.read16(0x14FFFE), 0x0000) << "the word below stays on the healthy page";
 }
 
 TEST(Memory, StuckBitReadsItsLevelEverywhereTheProgramLooks)
