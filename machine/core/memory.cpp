@@ -196,8 +196,8 @@ void Memory::fill_pattern(std::uint32_t address, std::uint32_t length, std::span
     }
     pending_cost_ += per_access_ * length;
     std::uint8_t* out = bytes_.data() + address;
-    if (pattern.size() == 1) {
-        std::memset(out, pattern[0], length);
+    if (std::all_of(pattern.begin(), pattern.end(), [&](std::uint8_t b) { return b == pattern[0]; })) {
+        std::memset(out, pattern[0], length); // FFFFh, AAAAh, 5555h, 0101h: the usual test words
         return;
     }
     // Lay the first copies, then double what is laid: memcpy speed for any pattern length.
