@@ -2,6 +2,7 @@
 
 #include "framework/image/sys_parameter.h"
 #include "framework/program/model_program.h"
+#include "framework/startup/machine_check.h"
 
 namespace framework::comload {
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr std::uint8_t kHardDiskFormatItem = 2, kHeadCleaningItem = 4;
 constexpr std::uint8_t kHardDiskFormatEntry = 0, kHeadCleaningEntry = 4;
-constexpr std::uint16_t kModelIndex = 5; // in the SYSTEM record
 constexpr std::uint8_t kLateModels = 5;
 
 bool tasks_fit(AuxiliaryTasks tasks, std::uint8_t item)
@@ -50,7 +50,7 @@ AuxiliaryCaller caller_of(ModelProgram& p)
         .run_mode = p.run_mode(),
     };
     if (p.layout().has(HeaderSlot::Pcb2nd)) c.pcb_board = p.header(HeaderSlot::Pcb2nd).byte(0);
-    if (p.layout().has(HeaderSlot::Rom)) c.model_index = p.header(HeaderSlot::Rom).byte(kModelIndex);
+    c.model_index = startup::model_index(p);
     return c;
 }
 

@@ -37,7 +37,10 @@ void place_slot(ImageBuilder& b, std::uint16_t& at)
     if (definition.init) definition.init(m);
     if (definition.preset_normal_end) m.set_resume_to_normal_end();
     const unsigned n = (m.sub_test() & 0x0Fu);
-    if (n == 0 || n > definition.subtests.size() || !definition.subtests[n - 1]) m.normal_end();
+    if (n == 0 || n > definition.subtests.size() || !definition.subtests[n - 1]) {
+        if (definition.normal_end) definition.normal_end(m);
+        m.normal_end();
+    }
     machine::jump_to({p.segment(), p.image(static_cast<std::uint16_t>(place.table + 2 * (n - 1))).word(0)});
 }
 

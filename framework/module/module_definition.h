@@ -26,6 +26,9 @@ struct ModuleDefinition {
     Step init{};    // after the copy
     // Sub-test n at n - 1; an empty entry, or a number past the table, ends normally.
     std::vector<Step> subtests{};
+    // The group's own normal end, when it has clean-up to do before the framework's (an unmasked NMI, reset
+    // latches); the entries above that end normally go through it too.
+    Step normal_end{};
     // Points a sub-test registers as its CONTINUE or RETRY address, by index.
     std::vector<Step> points{};
     // Bytes of the module's code stretch beyond its entries (a module that draws pseudo-random values from its

@@ -70,6 +70,11 @@ void mark_alternate_model(ModelProgram& p)
 
 bool domestic_model(ModelProgram& p) { return p.vars().byte(vars::kDomesticFlag) == kDomestic; }
 
+std::uint8_t model_index(ModelProgram& p)
+{
+    return p.layout().has(HeaderSlot::Rom) ? p.header(HeaderSlot::Rom).byte(kModelIndex) : 0;
+}
+
 void check_maker_bios_id(ModelProgram& p)
 {
     machine::Registers r = p.regs();

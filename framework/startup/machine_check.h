@@ -2,6 +2,8 @@
 // and machine ID against the header's ROM record, and the refusal of virtual-8086 mode.
 #pragma once
 
+#include <cstdint>
+
 namespace framework {
 class ModelProgram;
 }
@@ -17,5 +19,8 @@ void check_not_v86_mode(ModelProgram& p);
 
 // The maker's information says the machine is a domestic model.
 bool domestic_model(ModelProgram& p);
+
+// The model index the machine check left in the header's ROM record (0 for the first model, and without a record).
+std::uint8_t model_index(ModelProgram& p);
 
 } // namespace framework::startup

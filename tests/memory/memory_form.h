@@ -63,10 +63,12 @@ enum class CacheSwitch {
 // When the memory-module sub-test takes its second start and end table.
 enum class SecondRange {
     Never,
-    MarketOrModelVariant,  // the BIOS market nibble is 8, or the model variant (register DAh) is 2 or 3
-    ModelVariantTwoOrMore, // the model variant is 2 or more
-    BoardCodeFourOrMore,   // the memory board code (system register E1h bits 0-2) is 4 or more
-    BaseSizeAnswer,        // the operator answers `base_question` with '2' (a market nibble 8 counts as '2')
+    MarketOrModelVariant,     // the BIOS market nibble is 8, or the model variant (register DAh) is 2 or 3
+    ModelVariantTwoOrMore,    // the model variant is 2 or more
+    BoardCodeFourOrMore,      // the memory board code (system register E1h bits 0-2) is 4 or more
+    BoardCodeOutsideLineTest, // as the board code, which counts as 0 in the line test
+    ModelIndexNonZero,        // the machine check found the header's second model (ROM record +5 not 0)
+    BaseSizeAnswer,           // the operator answers `base_question` with '2' (a market nibble 8 counts as '2')
 };
 
 // The range of the memory-module sub-test: the first block and the end block for each answer to the size

@@ -29,6 +29,15 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
     by_variant.second_when = SecondRange::ModelVariantTwoOrMore;
     ModuleRange asked_base;
     asked_base.second_when = SecondRange::BaseSizeAnswer;
+    ModuleRange by_board_outside_line_test = by_board;
+    by_board_outside_line_test.second_when = SecondRange::BoardCodeOutsideLineTest;
+    ModuleRange by_model_index;
+    by_model_index.question = "Extended memory size (1:2MB,2:4MB,3:8MB) ? ";
+    by_model_index.start = 0x0020;
+    by_model_index.ends = {0x0040, 0x0060, 0x00A0};
+    by_model_index.second_when = SecondRange::ModelIndexNonZero;
+    by_model_index.second_start = 0x0040;
+    by_model_index.second_ends = by_model_index.ends;
 
     struct Case {
         const char* what;
@@ -37,6 +46,8 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
         std::vector<char> typed; // each answer, with Enter after it
         std::string last_question;
         std::string line;
+        std::uint8_t model_index = 0; // as the machine check left it
+        char run_mode = '0';
     };
     const Case cases[] = {
         {"three sizes: a fourth answer is asked again", three_sizes, 0, 0, 0, {'4', '3'}, three_sizes.question,
@@ -55,6 +66,14 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
          "Extended memory area = 00400000h - 007FFFFFh"},
         {"the domestic market counts as 8 MB, unasked", asked_base, 0, 0, 8, {'4'}, asked_base.question,
          "Extended memory area = 00800000h - 01FFFFFFh"},
+        {"the board code 4 outside the line test: the second table", by_board_outside_line_test, 4, 0, 0, {'1'},
+         by_board.question, "Extended memory area = 00800000h - 017FFFFFh"},
+        {"the board code 4 counts as 0 in the line test", by_board_outside_line_test, 4, 0, 0, {'1'},
+         by_board.question, "Extended memory area = 00800000h - 00FFFFFFh", 0, '2'},
+        {"the first model: from 2 MB", by_model_index, 0, 0, 0, {'2'}, by_model_index.question,
+         "Extended memory area = 00200000h - 005FFFFFh"},
+        {"the second model: from 4 MB with the same ends", by_model_index, 0, 0, 0, {'3'}, by_model_index.question,
+         "Extended memory area = 00400000h - 009FFFFFh", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,10 +84,13 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
         p.system_registers.values[0xDA] = c.model_variant;
         MemoryRun r(p, memory_model(form), [&c](MemoryRun& run) {
             run.program->vars().set_byte(framework::vars::kDomesticFlag, c.market);
+            run.program->header(framework::HeaderSlot::Rom).set_byte(5, c.model_index);
             run.program->jump(framework::Routine::TaskSelect);
         });
         r.hold_at_subtest_select();
         r.choose(5);
+        // The line test's mode for the sub-test alone: the menus that led here refuse it.
+        r.program->header(framework::HeaderSlot::Type).set_byte(0, static_cast<std::uint8_t>(c.run_mode));
         r.press({keys::kEnter});
         for (std::size_t i = 0; i + 1 < c.typed.size(); ++i) r.press({key(c.typed[i]), keys::kEnter});
         EXPECT_EQ(r.at(13, 0, static_cast<int>(c.last_question.size())), c.last_question);
@@ -121,6 +143,29 @@ TEST(MemoryForms, UpperMemoryWriteEndsNormallyAndTheRomKeepsItsBytes)
     r.start(7);
     EXPECT_EQ(r.run_state(), "COMPLETED  ");
     EXPECT_EQ(checksum(r.machine(), 0xE0000, 0x100000), rom);
+}
+
+// An item with nothing behind it still ends through the group's own end: the NMI the handler masked is unmasked
+// again and the latches are reset.
+TEST(MemoryForms, AnEmptyItemEndsThroughTheGroupsEnd)
+{
+    MemoryForm form;
+    form.subtests = {SubTest::None};
+    framework::ModelData model = memory_model(form);
+    for (framework::GroupData& g : model.groups)
+        if (g.group == 2) g.items = {"01 - (no test)"};
+    MemoryRun r(models::hurvel::default_machine(), model);
+    r.hold_at_subtest_select();
+    r.choose(1);
+    r.session->trace_ports(true);
+    r.press({keys::kEnter});
+    EXPECT_EQ(r.run_state(), "COMPLETED  ");
+    std::vector<std::uint8_t> cmos_index;
+    for (const auto& a : r.session->port_trace())
+        if (a.write && a.port == 0x70) cmos_index.push_back(static_cast<std::uint8_t>(a.value));
+    ASSERT_FALSE(cmos_index.empty());
+    EXPECT_EQ(cmos_index.front(), 0x8F) << "masked by the handler";
+    EXPECT_EQ(cmos_index.back(), 0x0F) << "unmasked by the group's end";
 }
 
 } // namespace

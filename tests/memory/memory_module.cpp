@@ -78,6 +78,7 @@ framework::module::ModuleDefinition memory_module(const MemoryForm& memory_form)
     definition.preset_normal_end = false;
     definition.code_bytes = code::kSize;
     definition.prepare = prepare;
+    definition.normal_end = end_group;
     definition.init = [form](Module& m) { init_memory_group(m, *form); };
     for (const SubTest kind : form->subtests) definition.subtests.push_back(subtest(form, kind));
     definition.points.resize(kPointCount);

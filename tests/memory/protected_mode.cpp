@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/image/variables.h"
+#include "framework/startup/machine_check.h"
+#include "framework/sysconfig/machine_counts.h"
 #include "framework/startup/model_variant.h"
 #include "machine/bios/data_area.h"
 #include "machine/core/signals.h"
@@ -42,19 +44,6 @@ std::uint8_t high(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
 // The report's segment of a block: bits 24-31 in its low byte (the unit), bits 16-23 in its high byte.
 std::uint16_t block_segment(std::uint16_t block) { return static_cast<std::uint16_t>(low(block) << 8 | high(block)); }
 
-std::uint8_t read_cmos(machine::Machine& m, std::uint8_t index)
-{
-    m.out8(kCmosIndex, static_cast<std::uint8_t>(kNmiOffIndex | index)); // the NMI stays masked
-    return m.in8(kCmosData);
-}
-
-// CMOS registers 31h and 30h: the extended memory in KB.
-std::uint16_t read_extended_memory_size(machine::Machine& m)
-{
-    const std::uint8_t hi = read_cmos(m, 0x31);
-    return static_cast<std::uint16_t>(hi << 8 | read_cmos(m, 0x30));
-}
-
 std::uint8_t system_register(machine::Machine& m, std::uint8_t index)
 {
     m.out8(0xE4, index);
@@ -85,6 +74,9 @@ bool second_range(State& s)
     }
     case SecondRange::ModelVariantTwoOrMore: return framework::startup::read_model_variant(p) >= 2;
     case SecondRange::BoardCodeFourOrMore: return (system_register(s.module.machine(), kMemoryBoardCode) & 0x07) >= 4;
+    case SecondRange::BoardCodeOutsideLineTest:
+        return p.run_mode() != '2' && (system_register(s.module.machine(), kMemoryBoardCode) & 0x07) >= 4;
+    case SecondRange::ModelIndexNonZero: return framework::startup::model_index(p) != 0;
     case SecondRange::BaseSizeAnswer: {
         const char kept = static_cast<char>(s.get(var::kBaseSizeAnswer));
         const bool asked = kept == '1' || kept == '2';
@@ -101,7 +93,7 @@ bool second_range(State& s)
 void set_pm_range(State& s)
 {
     std::uint16_t start = kFirstExtendedBlock;
-    std::uint16_t end = static_cast<std::uint16_t>(read_extended_memory_size(s.module.machine()) / 64 + start);
+    std::uint16_t end = static_cast<std::uint16_t>(framework::sysconfig::read_extended_memory_size(s.module.program()) / 64 + start);
     if (s.subtest() == SubTest::MemoryModule) {
         const ModuleRange& range = s.form.module_range;
         const bool second = second_range(s);
@@ -276,7 +268,7 @@ void test_window(State& s)
     v.set_byte(var::kPmWindowState, kWindowUntouched);
     const auto offset = static_cast<std::uint16_t>(differs ? *differs - window : 0);
     if (differs) record_pm_error(v, kErrorCompare, block, offset, expected, read);
-    else if (latched) record_pm_error(v, kErrorLatch, block, 0, pattern, pattern);
+    else if (latched) record_pm_error(v, kErrorLatch, block, 0, 0, 0); // only the block: the data stay cleared
 }
 
 // The form's wait before the reset: the controller's input buffer empty, then its output port read until

@@ -108,7 +108,8 @@ TEST(MemoryProtectedMode, AParityLatchSetInAWindowIsAParityError)
     r.start(4);
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "RAM - PARITY ERROR            ");
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{4, 0x01, 0x00, 0x15, 0x0001, 0xFF, 0xFF}}));
+    // Only the block is recorded for a latch: the data stay as cleared, and the equal bytes move the address on.
+    EXPECT_EQ(r.logged, (std::vector<Logged>{{4, 0x01, 0x00, 0x15, 0x0001, 0x00, 0x00}}));
 }
 
 TEST(MemoryProtectedMode, ARefusedSwitchIsReportedAndLeavesNoShutdownState)
