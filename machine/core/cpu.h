@@ -39,6 +39,11 @@ public:
 
     TableRegister gdtr, idtr;
 
+    // WBINVD and INVD: the model keeps no cache lines, so nothing is written back or lost; counted, so that a
+    // test sees a program flush before it switches the cache.
+    void invalidate_cache() { ++cache_invalidations_; }
+    std::uint64_t cache_invalidations() const { return cache_invalidations_; }
+
     // The 32-bit base of the descriptor `selector` names in the GDT (the protected-mode windows address memory
     // through these).
     std::uint32_t descriptor_base(Memory& memory, std::uint16_t selector) const;
@@ -57,6 +62,7 @@ private:
     bool if_ = false;
     std::uint32_t cr0_ = 0;
     bool v86_ = false;
+    std::uint64_t cache_invalidations_ = 0;
 };
 
 } // namespace machine

@@ -10,7 +10,10 @@
 #include "machine/disk/floppy_drive.h"
 #include "machine/devices/ata.h"
 #include "machine/devices/boot_rom.h"
+#include "machine/devices/cache_port.h"
 #include "machine/devices/chipset_config.h"
+#include "machine/devices/controller_registers.h"
+#include "machine/devices/host_bridge.h"
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/lpt.h"
 #include "machine/devices/psu_micro.h"
@@ -48,6 +51,7 @@ Machine::Machine(const Profile& profile, MachineFiles files)
     : profile_(profile), files_(std::move(files)), memory_(layout_of(profile)), ports_(clock_), pit_(clock_),
       keyboard_(std::make_unique<Keyboard8042>(clock_, profile_)), port_b_(std::make_unique<SystemPortB>(clock_)),
       system_registers_(std::make_unique<SystemRegisters>(profile_)), chipset_(std::make_unique<ChipsetConfig>()),
+      controller_registers_(std::make_unique<ControllerRegisters>()), cache_port_(std::make_unique<CachePort>()),
       boot_rom_(std::make_unique<BootRom>(profile_)), psu_micro_(std::make_unique<PsuMicro>(clock_, profile_)),
       cmos_(std::make_unique<CmosRtc>(clock_, profile_)), video_(std::make_unique<Video>(clock_, memory_, profile_)),
       lpt_(std::make_unique<ParallelPort>(clock_, profile_, files_.printer_file)), bios_(std::make_unique<Bios>(*this))
@@ -81,6 +85,9 @@ void Machine::wire()
     ports_.claim(0x61, 0x61, port_b_.get());
     ports_.claim(SystemRegisters::kIndexPort, SystemRegisters::kDataPort, system_registers_.get());
     ports_.claim(ChipsetConfig::kIndexPort, ChipsetConfig::kDataPort, chipset_.get());
+    ports_.claim(ControllerRegisters::kIndexPort, ControllerRegisters::kDataPort, controller_registers_.get());
+    ports_.claim(CachePort::kStatusPort, CachePort::kStatusPort, cache_port_.get());
+    ports_.claim(CachePort::kControlPort, CachePort::kControlPort, cache_port_.get());
     ports_.claim(PsuMicro::kCommandPort, PsuMicro::kStatusPort, psu_micro_.get());
     memory_.map_device(boot_rom_->window_base(), BootRom::kWindowSize, boot_rom_.get());
     ports_.claim(0x70, 0x71, cmos_.get());
@@ -109,11 +116,18 @@ void Machine::wire()
     ata_->irq14 = [this](bool level) { pic_.set_irq(14, level); };
     memory_.parity_error = [this] { port_b_->raise_parity_check(); };
     chipset_->cache_changed = [this] { price_memory(); };
+    controller_registers_->cache_changed = [this] { price_memory(); };
+    cache_port_->cache_changed = [this] { price_memory(); };
+    PciBus& pci = bios_->system().pci();
+    pci.config_written = [this, &pci](PciBus::Location at, std::uint8_t reg, std::uint8_t) {
+        if (HostBridge::touches_cache(pci, at, reg)) price_memory();
+    };
     for (const auto& f : profile_.faults) {
         if (const auto* s = std::get_if<StuckBitFault>(&f)) memory_.add_stuck_bit(s->address, s->bit, s->value);
         if (const auto* a = std::get_if<MemoryAliasFault>(&f)) memory_.add_alias(a->address, a->length, a->alias_of);
         if (const auto* e = std::get_if<ParityErrorFault>(&f)) memory_.add_parity_error(e->address);
-        if (std::holds_alternative<CacheNoSpeedUpFault>(f)) cache_fault_ = true;
+        if (std::holds_alternative<CacheNoSpeedUpFault>(f) || std::holds_alternative<CacheDisconnectedFault>(f))
+            cache_fault_ = true;
     }
 }
 
@@ -148,6 +162,8 @@ void Machine::power_cycle()
     port_b_->reset();
     system_registers_->reset();
     chipset_->reset();
+    controller_registers_->reset();
+    cache_port_->reset();
     psu_micro_->reset();
     cmos_->reset();
     video_->reset();
@@ -157,9 +173,11 @@ void Machine::power_cycle()
     cpu_reset();
 }
 
+// The firmware's start programs the PCI functions afresh, the host bridge's cache control among them.
 void Machine::post()
 {
     bios_->post();
+    price_memory();
 }
 
 // Only the processor: the board's chips keep their state through a reset pulse, which the shutdown-code resume
@@ -189,13 +207,22 @@ void Machine::set_cr0(std::uint32_t value)
     price_memory();
 }
 
-// Accesses are cheap only while both the processor's cache (CR0) and the board's (the chipset's cache control)
-// are on, and the cache memory answers.
+// Accesses are cheap only while both the processor's cache (CR0) and the board's are on, and the cache memory
+// answers.
 void Machine::price_memory()
 {
     charge_pending(); // what was spent so far is priced at the old cache state
-    const bool cached = cpu_.cache_enabled() && chipset_->cache_on() && !cache_fault_;
+    const bool cached = cpu_.cache_enabled() && board_cache_on() && !cache_fault_;
     memory_.set_access_cost(cached ? kMemoryCostCached : kMemoryCostUncached);
+}
+
+// The boards switch their cache in different places and the machine has them all: the chipset's cache control,
+// the controller's register B5h, the older boards' cache port and the host bridge's L2 enable. Each is on at
+// power-on (the bridge as the profile fits it), and any one of them switched off holds the cache off.
+bool Machine::board_cache_on()
+{
+    return chipset_->cache_on() && controller_registers_->cache_on() && cache_port_->cache_on() &&
+           HostBridge::l2_on(bios_->system().pci());
 }
 
 void Machine::charge_pending()

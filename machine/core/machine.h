@@ -33,6 +33,8 @@ class Keyboard8042;
 class SystemPortB;
 class SystemRegisters;
 class ChipsetConfig;
+class ControllerRegisters;
+class CachePort;
 class BootRom;
 class PsuMicro;
 class CmosRtc;
@@ -77,6 +79,8 @@ public:
     SystemPortB& port_b() { return *port_b_; }
     SystemRegisters& system_registers() { return *system_registers_; }
     ChipsetConfig& chipset() { return *chipset_; }
+    ControllerRegisters& controller_registers() { return *controller_registers_; }
+    CachePort& cache_port() { return *cache_port_; }
     BootRom& boot_rom() { return *boot_rom_; }
     PsuMicro& psu_micro() { return *psu_micro_; }
     CmosRtc& cmos() { return *cmos_; }
@@ -169,6 +173,7 @@ public:
 private:
     void charge_pending();
     void price_memory();
+    bool board_cache_on();
     void deliver_interrupts();
     void wait_until(Nanos target);
     void wire();
@@ -187,6 +192,8 @@ private:
     std::unique_ptr<SystemPortB> port_b_;
     std::unique_ptr<SystemRegisters> system_registers_;
     std::unique_ptr<ChipsetConfig> chipset_;
+    std::unique_ptr<ControllerRegisters> controller_registers_;
+    std::unique_ptr<CachePort> cache_port_;
     std::unique_ptr<BootRom> boot_rom_;
     std::unique_ptr<PsuMicro> psu_micro_;
     std::unique_ptr<CmosRtc> cmos_;
@@ -197,7 +204,7 @@ private:
     std::unique_ptr<AtaController> ata_;
     std::uint64_t activity_ = 0;
     std::uint64_t processor_resets_ = 0;
-    bool cache_fault_ = false; // the profile's cache that does not speed up
+    bool cache_fault_ = false; // the profile's cache that does not speed up, or is not connected
     bool keep_if_ = false;
     std::deque<std::uint16_t> host_keys_;
     HostLink* link_ = nullptr;

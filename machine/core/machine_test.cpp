@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/bios/bios.h"
+#include "machine/bios/system_bios.h"
 #include "machine/core/signals.h"
+#include "machine/devices/host_bridge.h"
 #include "machine/devices/system_registers.h"
 
 namespace machine {
@@ -333,6 +336,65 @@ TEST(Machine, MemoryIsCachedOnlyWithTheBoardsCacheOnAsWell)
     faulty.faults.push_back(CacheNoSpeedUpFault{});
     Machine f{faulty};
     EXPECT_EQ(block_cost(f), 1000 * Machine::kMemoryCostUncached) << "a cache that does not answer";
+}
+
+// The boards' other cache switches: each holds the cache off on its own, and on again it is cached.
+TEST(Machine, EveryBoardCacheSwitchHoldsTheCacheOff)
+{
+    Profile with_bridge;
+    with_bridge.firmware.pci = {{.vendor_id = HostBridge::kVendorId,
+                                 .device_id = HostBridge::kDeviceId,
+                                 .registers = {{HostBridge::kCacheControl, 0x30}}}};
+    const auto l2 = [](Machine& m, std::uint8_t value) {
+        PciBus& pci = m.bios().system().pci();
+        pci.write8(*pci.find(HostBridge::kVendorId, HostBridge::kDeviceId, 0), HostBridge::kCacheControl, value);
+    };
+    struct Case {
+        const char* what;
+        Profile profile;
+        std::function<void(Machine&)> off, on;
+        bool back_at_firmware_start; // the PCI functions are programmed afresh there, the chips are not
+    };
+    const Case cases[] = {
+        {"register B5h bit 7", Profile{}, [](Machine& m) { m.out16(0xEE, 0x7FB5); },
+         [](Machine& m) { m.out16(0xEE, 0x80B5); }, false},
+        {"the cache port's bit 2, after a status read",
+         Profile{},
+         [](Machine& m) {
+             m.in8(0x808C);
+             m.out8(0x80A4, 0x04);
+         },
+         [](Machine& m) {
+             m.in8(0x808C);
+             m.out8(0x80A4, 0x00);
+         },
+         false},
+        {"the host bridge's L2 enable", with_bridge, [l2](Machine& m) { l2(m, 0x20); },
+         [l2](Machine& m) { l2(m, 0x10); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m{c.profile};
+        EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostCached) << "on at power-on";
+        c.off(m);
+        EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostUncached);
+        c.on(m);
+        EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostCached);
+        c.off(m);
+        m.post();
+        EXPECT_EQ(block_cost(m), 1000 * (c.back_at_firmware_start ? Machine::kMemoryCostCached
+                                                                   : Machine::kMemoryCostUncached));
+        m.power_cycle();
+        EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostCached) << "power-on values";
+    }
+}
+
+TEST(Machine, ADisconnectedCacheIsUncached)
+{
+    Profile p;
+    p.faults.push_back(CacheDisconnectedFault{});
+    Machine m{p};
+    EXPECT_EQ(block_cost(m), 1000 * Machine::kMemoryCostUncached) << "whatever the switches say";
 }
 
 TEST(Machine, ParityAndAliasFaultsOfTheProfileReachMemoryAndPortB)

@@ -1,8 +1,16 @@
 #include "machine/devices/system_registers.h"
 
+#include <algorithm>
+
 namespace machine {
 
-SystemRegisters::SystemRegisters(const Profile& profile) : profile_(profile) { reset(); }
+SystemRegisters::SystemRegisters(const Profile& profile) : profile_(profile)
+{
+    cache_disconnected_ = std::any_of(profile_.faults.begin(), profile_.faults.end(), [](const Fault& f) {
+        return std::holds_alternative<CacheDisconnectedFault>(f);
+    });
+    reset();
+}
 
 void SystemRegisters::reset()
 {
@@ -12,7 +20,9 @@ void SystemRegisters::reset()
 
 std::uint8_t SystemRegisters::in8(std::uint16_t port)
 {
-    return port == kIndexPort ? index_ : registers_[index_];
+    if (port == kIndexPort) return index_;
+    if (index_ == kBoardStatus && cache_disconnected_) return static_cast<std::uint8_t>(registers_[index_] | kCacheDisconnected);
+    return registers_[index_];
 }
 
 void SystemRegisters::out8(std::uint16_t port, std::uint8_t value)

@@ -53,5 +53,17 @@ TEST(SystemRegisters, PowerCycleBringsBackTheProfileValues)
     EXPECT_EQ(read_register(m, 0xDA), 0x02);
 }
 
+TEST(SystemRegisters, TheBoardStatusShowsACacheMemoryNotConnected)
+{
+    Profile p = with_registers();
+    p.faults.push_back(CacheDisconnectedFault{});
+    Machine m{p};
+    m.out8(SystemRegisters::kIndexPort, SystemRegisters::kBoardStatus);
+    m.out8(SystemRegisters::kDataPort, 0x02);
+    EXPECT_EQ(m.in8(SystemRegisters::kDataPort), 0x12) << "the board drives bit 4 whatever is written";
+    Machine healthy{with_registers()};
+    EXPECT_EQ(read_register(healthy, SystemRegisters::kBoardStatus), 0x00);
+}
+
 } // namespace
 } // namespace machine

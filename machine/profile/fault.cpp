@@ -123,6 +123,7 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"memory.parity_error", read_parity_error},
     {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},
     {"cache.no_speed_up", read_plain_fault<CacheNoSpeedUpFault>},
+    {"cache.disconnected", read_plain_fault<CacheDisconnectedFault>},
 };
 
 } // namespace

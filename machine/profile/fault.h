@@ -129,10 +129,17 @@ struct CacheNoSpeedUpFault {
     friend bool operator==(const CacheNoSpeedUpFault&, const CacheNoSpeedUpFault&) = default;
 };
 
+// kind = "cache.disconnected": the board's cache memory is not connected: the system controller shows it with
+// bit 4 of system register E0h set (whatever is written there), and memory accesses cost what they cost
+// uncached whatever the cache switches say.
+struct CacheDisconnectedFault {
+    friend bool operator==(const CacheDisconnectedFault&, const CacheDisconnectedFault&) = default;
+};
+
 using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault,
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
                            HardDiskTimeOutFault, MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
-                           CacheNoSpeedUpFault>;
+                           CacheNoSpeedUpFault, CacheDisconnectedFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required: a fault half described would test nothing.
 Fault read_fault(ProfileReader& table);

@@ -99,6 +99,9 @@ kind = "bios.protected_mode_refused"
 
 [[fault]]
 kind = "cache.no_speed_up"
+
+[[fault]]
+kind = "cache.disconnected"
 )",
                        "f.toml");
     const std::vector<Fault> expected{
@@ -106,6 +109,7 @@ kind = "cache.no_speed_up"
         ParityErrorFault{.address = 0x1234567},
         ProtectedModeRefusedFault{},
         CacheNoSpeedUpFault{},
+        CacheDisconnectedFault{},
     };
     EXPECT_EQ(p.faults, expected);
     EXPECT_EQ(error_of("[[fault]]\nkind = \"memory.alias\"\naddress = 0x60000\nlength = 0x1000\n"),

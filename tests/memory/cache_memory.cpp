@@ -1,11 +1,15 @@
-// Sub-test 06 cache memory: the processor cache, by speed. The same memory probe runs as often as it can in
-// 48 timer ticks, once with the cache on and once with it off; the cached run must be clearly faster. Each
-// probe also verifies what it wrote.
+// Sub-test cache memory: the cache, by speed. The same memory probe runs as often as it can in 48 timer ticks,
+// once with the cache on and once with it off; the cached run must be clearly faster. Each probe also verifies
+// what it wrote.
 //
 // The probe is copied to 7000:0000 before every cycle and runs there as a far call, so its code runs from the
 // memory being timed: it fills 7000:003Fh-7000:7FFFh with 5Ah and reads it back. Those 32 KB are saved in the
-// work buffer first and put back after, and the cache is left as it was found: the processor's bits as at the
-// start, and the board's register with the value read at the start.
+// work buffer first and put back after.
+//
+// The forms differ in where they switch the cache (`CacheSwitch`): the processor's CR0 bits beside a board
+// register, a board port alone, or the host bridge's L2 enable. Each keeps what its put-back needs in the module
+// variables, so the frame can put the cache back on a way out that the sub-test did not take itself; the
+// reference form's end puts it back twice.
 #include <array>
 
 #include "framework/image/sys_parameter.h"
@@ -26,83 +30,307 @@ constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 constexpr std::uint16_t kMargin = 5;
 constexpr std::uint32_t kCacheBits = machine::Cpu::kCd | machine::Cpu::kNw;
 constexpr std::uint8_t kPhaseOn = 1, kPhaseOff = 2, kTimingFailed = 3;
+constexpr std::uint8_t kCacheDisconnected = 0xCC;
 
-// The chipset's cache control and the older boards' system register for the same switch.
-constexpr std::uint16_t kSystemIndexPort = 0xE4, kRouteChipset = 0x18A0;
+// The chipset's cache control, routed through the system controller.
+constexpr std::uint16_t kSystemIndexPort = 0xE4, kSystemDataPort = 0xE5, kRouteChipset = 0x18A0;
 constexpr std::uint16_t kChipsetIndexPort = 0x1882, kChipsetDataPort = 0x1883;
 constexpr std::uint8_t kCacheControl = 0x20;
+// The board status: bit 4, the cache memory is not connected.
+constexpr std::uint8_t kBoardStatus = 0xE0, kNotConnected = 0x10;
+// System register B5h of the older boards.
 constexpr std::uint16_t kB5IndexPort = 0xEE, kB5DataPort = 0xEF;
-constexpr std::uint8_t kCacheRegisterB5 = 0xB5, kB5On = 0xC0, kB5Off = 0x00;
+constexpr std::uint8_t kCacheRegisterB5 = 0xB5, kB5On = 0xC0, kB5Off = 0x00, kB5BitOn = 0x80, kB5BitOff = 0x7F;
+// The cache port of the older boards, and the refresh toggle that a switch waits for.
+constexpr std::uint16_t kCacheStatusPort = 0x808C, kCacheControlPort = 0x80A4;
+constexpr std::uint8_t kPortCacheOff = 0x04, kPortCacheOn = 0x00;
+constexpr std::uint16_t kPortB = 0x61;
+constexpr std::uint8_t kRefreshToggle = 0x10;
+constexpr std::uint32_t kRefreshReads = 8 * 0x10000;
+// The host bridge's L2 cache control through the maker's PCI relay.
+constexpr std::uint16_t kRelayRead = 0x44FE, kRelayWrite = 0x44FF;
+constexpr std::uint16_t kFindDevice = 0xB102, kReadDword = 0xB10A, kWriteByte = 0xB10B, kWriteDword = 0xB10D;
+constexpr std::uint8_t kL2Control = 0x80, kL2Timing = 0x8C, kL2TimingValue = 0x03;
+constexpr std::uint32_t kL2Prepare = 0x03FC0020, kL2Enable = 0x10;
 
-std::uint8_t read_cache_register(State& s)
+// What the switches reach: the machine and the module variables, for the sub-test and the frame's put-back alike.
+struct CacheDoor {
+    machine::Machine& m;
+    machine::RecordView v;
+    const MemoryForm& form;
+};
+
+CacheDoor door_of(State& s) { return CacheDoor{s.module.machine(), s.v, s.form}; }
+
+// --- the board registers and ports ---
+
+std::uint8_t read_chipset_cache(machine::Machine& m)
 {
-    machine::Machine& m = s.module.machine();
     m.cpu().cli();
-    std::uint8_t value = 0;
-    if (s.form.cache_switch == CacheSwitch::ChipsetRegister) {
-        m.out16(kSystemIndexPort, kRouteChipset);
-        m.out8(kChipsetIndexPort, kCacheControl);
-        value = m.in8(kChipsetDataPort);
-    } else {
-        m.out8(kB5IndexPort, kCacheRegisterB5);
-        value = m.in8(kB5DataPort);
-    }
+    m.out16(kSystemIndexPort, kRouteChipset);
+    m.out8(kChipsetIndexPort, kCacheControl);
+    const std::uint8_t value = m.in8(kChipsetDataPort);
+    m.cpu().sti();
+    return value;
+}
+
+std::uint8_t read_b5(machine::Machine& m)
+{
+    m.cpu().cli();
+    m.out8(kB5IndexPort, kCacheRegisterB5);
+    const std::uint8_t value = m.in8(kB5DataPort);
     m.cpu().sti();
     return value;
 }
 
 // Index and value in one word output, interrupts off.
-void write_cache_register(machine::Machine& m, CacheSwitch how, std::uint8_t value)
+void write_chipset_cache(machine::Machine& m, std::uint8_t value)
 {
     const bool was = m.cpu().interrupts_enabled();
     m.cpu().cli();
-    if (how == CacheSwitch::ChipsetRegister) {
-        m.out16(kSystemIndexPort, kRouteChipset);
-        m.out16(kChipsetIndexPort, static_cast<std::uint16_t>(value << 8 | kCacheControl));
-    } else {
-        m.out16(kB5IndexPort, static_cast<std::uint16_t>(value << 8 | kCacheRegisterB5));
-    }
+    m.out16(kSystemIndexPort, kRouteChipset);
+    m.out16(kChipsetIndexPort, static_cast<std::uint16_t>(value << 8 | kCacheControl));
     m.cpu().set_interrupts(was);
 }
 
-void write_cache_register(State& s, std::uint8_t value)
+void write_b5(machine::Machine& m, std::uint8_t value)
 {
-    write_cache_register(s.module.machine(), s.form.cache_switch, value);
+    const bool was = m.cpu().interrupts_enabled();
+    m.cpu().cli();
+    m.out16(kB5IndexPort, static_cast<std::uint16_t>(value << 8 | kCacheRegisterB5));
+    m.cpu().set_interrupts(was);
 }
 
-// The register back as read, and the processor's cache bits as they were at the start.
-void restore_cache_state(machine::Machine& m, CacheSwitch how, std::uint8_t saved_register, std::uint32_t saved_cr0)
+std::uint8_t read_board_status(machine::Machine& m)
 {
-    write_cache_register(m, how, saved_register);
+    m.cpu().cli();
+    m.out8(kSystemIndexPort, kBoardStatus);
+    const std::uint8_t value = m.in8(kSystemDataPort);
+    m.cpu().sti();
+    return value;
+}
+
+// The controller takes the switch after a read of its status; the refresh toggle then shows the bus has
+// settled (or the reads give up).
+void switch_cache_port(machine::Machine& m, std::uint8_t value)
+{
+    const bool was = m.cpu().interrupts_enabled();
+    m.cpu().cli();
+    m.in8(kCacheStatusPort);
+    m.out8(kCacheControlPort, value);
+    m.cpu().set_interrupts(was);
+    const std::uint8_t first = m.in8(kPortB) & kRefreshToggle;
+    for (std::uint32_t i = 1; i < kRefreshReads; ++i)
+        if ((m.in8(kPortB) & kRefreshToggle) != first) return;
+}
+
+// --- the processor ---
+
+// Off: flushed first, so nothing the cache holds is lost when it stops.
+void set_processor_cache(machine::Machine& m, bool on)
+{
+    const bool was = m.cpu().interrupts_enabled();
+    m.cpu().cli();
+    if (!on) m.cpu().invalidate_cache();
+    m.set_cr0(on ? m.cpu().cr0() & ~kCacheBits : m.cpu().cr0() | kCacheBits);
+    m.cpu().set_interrupts(was);
+}
+
+void put_processor_cache_back(machine::Machine& m, std::uint32_t saved_cr0)
+{
     const bool was = m.cpu().interrupts_enabled();
     m.cpu().cli();
     m.set_cr0((m.cpu().cr0() & ~kCacheBits) | (saved_cr0 & kCacheBits));
     m.cpu().set_interrupts(was);
 }
 
+// --- the host bridge ---
+
+// The relay takes the location in the upper half of EBX and double words in ECX.
+machine::Registers relay(std::uint16_t ax, std::uint16_t function, std::uint16_t location, std::uint8_t reg)
+{
+    machine::Registers r;
+    r.ax = ax;
+    r.ebx = static_cast<std::uint32_t>(location) << 16 | function;
+    r.di = reg;
+    return r;
+}
+
+std::uint32_t read_l2_control(machine::Machine& m, std::uint16_t location)
+{
+    machine::Registers r = relay(kRelayRead, kReadDword, location, kL2Control);
+    m.interrupt(0x15, r);
+    return r.ecx;
+}
+
+void write_l2_control(machine::Machine& m, std::uint16_t location, std::uint32_t value)
+{
+    machine::Registers r = relay(kRelayWrite, kWriteDword, location, kL2Control);
+    r.ecx = value;
+    m.interrupt(0x15, r);
+}
+
+void write_l2_timing(machine::Machine& m, std::uint16_t location)
+{
+    machine::Registers r = relay(kRelayWrite, kWriteByte, location, kL2Timing);
+    r.cl = kL2TimingValue;
+    m.interrupt(0x15, r);
+}
+
+// The bridge's location, or the error entry with the relay's status (nothing is switched yet then).
+std::uint16_t find_host_bridge(State& s)
+{
+    machine::Registers r = s.module.program().regs();
+    r.ax = kRelayRead;
+    r.bx = kFindDevice;
+    r.cx = s.form.l2_bridge.device;
+    r.dx = s.form.l2_bridge.vendor;
+    r.si = 0;
+    s.module.program().interrupt(0x15, r);
+    if (r.cf()) s.module.error(r.ah, memory_status(0, Found{.segment = kProbeSegment, .offset = 0}));
+    return r.bx;
+}
+
+void set_l2_bit(machine::Machine& m, std::uint16_t location, bool on)
+{
+    const std::uint32_t value = read_l2_control(m, location) & ~kL2Enable;
+    write_l2_control(m, location, on ? value | kL2Enable : value);
+}
+
+void prepare_l2(State& s)
+{
+    machine::Machine& m = s.module.machine();
+    const std::uint16_t location = find_host_bridge(s);
+    s.put_word(var::kL2BridgeLocation, location);
+    const std::uint32_t saved = read_l2_control(m, location);
+    s.v.set_dword(var::kSavedL2Control, saved);
+    write_l2_timing(m, location);
+    write_l2_control(m, location, kL2Prepare);
+    m.cpu().invalidate_cache();
+    s.put(var::kCacheSwitched, 1);
+    write_l2_control(m, location, saved | kL2Enable);
+}
+
+// --- the forms ---
+
+// What the form reads before it switches anything.
+void save_cache_state(State& s)
+{
+    machine::Machine& m = s.module.machine();
+    s.v.set_dword(var::kSavedCr0, m.cpu().cr0());
+    switch (s.form.cache_switch) {
+    case CacheSwitch::ChipsetRegister:
+        s.put(var::kSavedCacheRegister, read_chipset_cache(m));
+        break;
+    case CacheSwitch::SystemRegisterB5:
+    case CacheSwitch::SystemRegisterB5AfterConnectCheck:
+        s.put(var::kSavedCacheRegister, read_b5(m));
+        break;
+    case CacheSwitch::SystemRegisterB5ReadAtEachSwitch:
+    case CacheSwitch::CachePort80A4:
+    case CacheSwitch::HostBridgeL2:
+        break;
+    }
+}
+
+// The register read anew into the saved value, then the fixed value for the run.
+void switch_b5_after_reading(State& s, std::uint8_t value)
+{
+    s.put(var::kSavedCacheRegister, read_b5(s.module.machine()));
+    write_b5(s.module.machine(), value);
+}
+
 void cache_on(State& s)
 {
     machine::Machine& m = s.module.machine();
-    if (s.form.cache_switch == CacheSwitch::SystemRegisterB5) write_cache_register(s, kB5On);
-    m.cpu().cli();
-    m.set_cr0(m.cpu().cr0() & ~kCacheBits);
-    m.cpu().sti();
+    switch (s.form.cache_switch) {
+    case CacheSwitch::ChipsetRegister:
+        s.put(var::kCacheSwitched, 1);
+        set_processor_cache(m, true);
+        break;
+    case CacheSwitch::SystemRegisterB5:
+    case CacheSwitch::SystemRegisterB5AfterConnectCheck:
+        s.put(var::kCacheSwitched, 1);
+        write_b5(m, kB5On);
+        set_processor_cache(m, true);
+        break;
+    case CacheSwitch::SystemRegisterB5ReadAtEachSwitch:
+        s.put(var::kCacheSwitched, 1);
+        set_processor_cache(m, true);
+        switch_b5_after_reading(s, kB5BitOn);
+        break;
+    case CacheSwitch::CachePort80A4: // the first run takes the cache as it is
+        break;
+    case CacheSwitch::HostBridgeL2:
+        prepare_l2(s);
+        break;
+    }
 }
 
 void cache_off(State& s)
 {
     machine::Machine& m = s.module.machine();
-    if (s.form.cache_switch == CacheSwitch::SystemRegisterB5) write_cache_register(s, kB5Off);
-    m.cpu().cli();
-    m.set_cr0(m.cpu().cr0() | kCacheBits); // written back and invalidated first: nothing is lost from the cache
-    m.cpu().sti();
+    s.put(var::kCacheSwitched, 1);
+    switch (s.form.cache_switch) {
+    case CacheSwitch::ChipsetRegister:
+        set_processor_cache(m, false);
+        break;
+    case CacheSwitch::SystemRegisterB5:
+    case CacheSwitch::SystemRegisterB5AfterConnectCheck:
+        write_b5(m, kB5Off);
+        set_processor_cache(m, false);
+        break;
+    case CacheSwitch::SystemRegisterB5ReadAtEachSwitch:
+        set_processor_cache(m, false);
+        switch_b5_after_reading(s, kB5BitOff);
+        break;
+    case CacheSwitch::CachePort80A4:
+        switch_cache_port(m, kPortCacheOff);
+        break;
+    case CacheSwitch::HostBridgeL2:
+        set_l2_bit(m, s.word(var::kL2BridgeLocation), false);
+        break;
+    }
 }
 
-void restore_cache_state(State& s)
+// The cache as the form leaves it: as found, or on for the forms of the older boards.
+void restore_cache_state(const CacheDoor& d)
 {
-    restore_cache_state(s.module.machine(), s.form.cache_switch, s.get(var::kSavedCacheRegister),
-                        s.v.dword(var::kSavedCr0));
+    machine::Machine& m = d.m;
+    const std::uint8_t saved_register = d.v.byte(var::kSavedCacheRegister);
+    switch (d.form.cache_switch) {
+    case CacheSwitch::ChipsetRegister:
+        write_chipset_cache(m, saved_register);
+        put_processor_cache_back(m, d.v.dword(var::kSavedCr0));
+        break;
+    case CacheSwitch::SystemRegisterB5:
+    case CacheSwitch::SystemRegisterB5AfterConnectCheck:
+        write_b5(m, saved_register);
+        put_processor_cache_back(m, d.v.dword(var::kSavedCr0));
+        break;
+    case CacheSwitch::SystemRegisterB5ReadAtEachSwitch:
+        write_b5(m, saved_register);
+        set_processor_cache(m, true);
+        break;
+    case CacheSwitch::CachePort80A4:
+        switch_cache_port(m, kPortCacheOn);
+        break;
+    case CacheSwitch::HostBridgeL2:
+        set_l2_bit(m, d.v.word(var::kL2BridgeLocation), (d.v.dword(var::kSavedL2Control) & kL2Enable) != 0);
+        break;
+    }
 }
+
+// A board that shows its cache memory unconnected has nothing to time.
+void check_cache_connected(State& s)
+{
+    if (s.form.cache_switch != CacheSwitch::SystemRegisterB5AfterConnectCheck) return;
+    const std::uint8_t status = read_board_status(s.module.machine());
+    if (status & kNotConnected)
+        report_error(s, kCacheDisconnected, Found{.segment = kProbeSegment, .offset = 0, .read = status});
+}
+
+// --- the probe and its runs ---
 
 // The work buffer that holds the probe area meanwhile: the write buffer, or the read buffer when the work
 // segment lies so low that the write buffer is the probe area itself.
@@ -145,9 +373,11 @@ void probe(machine::Machine& m, machine::Registers& r)
     if (bad) r.di = static_cast<std::uint16_t>(*bad - kProbeArea + 1);
 }
 
+// The cache is put back once before the report, if the sub-test has switched it by then.
 [[noreturn]] void probe_failed(State& s, std::uint16_t past, std::uint8_t phase)
 {
-    restore_cache_state(s);
+    if (s.get(var::kCacheSwitched)) restore_cache_state(door_of(s));
+    s.put(var::kCacheSwitched, 0);
     put_probe_area_back(s);
     report_error(s, kDataCompareError,
                  Found{.segment = kProbeSegment, .offset = past, .expected = kProbeData, .read = phase});
@@ -174,11 +404,16 @@ void timed_run(State& s, std::uint16_t counter, std::uint8_t phase)
 
 void show_counts(State& s)
 {
+    const bool cashe = s.form.cache_texts == CacheCountTexts::Cashe;
+    const std::uint8_t on_row = text::kCacheTitleRow + 1, off_row = text::kCacheTitleRow + 2;
     show_text(s, text::kCacheTitleRow, 0, text::kCacheTitle);
-    show_text(s, text::kCacheTitleRow + 1, text::kCacheCountColumn,
-              std::string(text::kCacheOn) + five_digits(s, s.word(var::kCacheOnCount)));
-    show_text(s, text::kCacheTitleRow + 2, text::kCacheCountColumn,
-              std::string(text::kCacheOff) + five_digits(s, s.word(var::kCacheOffCount)));
+    show_text(s, on_row, text::kCacheCountColumn,
+              std::string(cashe ? text::kCasheOn : text::kCacheOn) + five_digits(s, s.word(var::kCacheOnCount)));
+    show_text(s, off_row, text::kCacheCountColumn,
+              std::string(cashe ? text::kCasheOff : text::kCacheOff) + five_digits(s, s.word(var::kCacheOffCount)));
+    if (s.form.cache_texts != CacheCountTexts::L2OverCache) return;
+    show_text(s, on_row, text::kCacheCountColumn, text::kL2);
+    show_text(s, off_row, text::kCacheCountColumn, text::kL2);
 }
 
 } // namespace
@@ -188,29 +423,31 @@ void cache_memory(State& s)
     machine::Machine& m = s.module.machine();
     s.module.set_continue(kGroupEnd);
     s.module.set_retry(kGroupEnd);
+    check_cache_connected(s);
     report_progress(s, kProbeSegment, 0);
     s.put_word(var::kCacheOnCount, 0);
     s.put_word(var::kCacheOffCount, 0);
-    s.put(var::kSavedCacheRegister, read_cache_register(s));
-    s.v.set_dword(var::kSavedCr0, m.cpu().cr0());
+    s.put(var::kCacheSwitched, 0);
+    save_cache_state(s);
     move_probe_area_away(s);
 
     const machine::CodeOwner owner = s.module.program().owner();
     m.code().map({kProbeSegment, 0x0000}, "the cache probe", [&m](machine::Registers& r) { probe(m, r); }, owner);
-    // A break during a timed run leaves through the frame, which puts the probe area, the cache and the code
-    // back then.
-    const std::uint8_t saved_register = s.get(var::kSavedCacheRegister);
-    const std::uint32_t saved_cr0 = m.cpu().cr0();
+    // A way out that the sub-test did not take itself (a break during a timed run) leaves through the frame,
+    // which puts the probe area, the cache and the code back then.
     const std::uint32_t save_area = probe_save_area(s);
     const machine::RecordView variables = s.v;
-    const CacheSwitch how = s.form.cache_switch;
-    s.module.keep([&m, saved_register, saved_cr0, save_area, variables, how] {
+    const MemoryForm* form = &s.form;
+    s.module.keep([&m, save_area, variables, form] {
         m.code().unmap({kProbeSegment, 0x0000});
         machine::RecordView v = variables;
         if (v.byte(var::kCacheMoved)) {
             m.memory().copy(kProbeArea, save_area, kProbeAreaBytes);
             v.set_byte(var::kCacheMoved, 0);
-            restore_cache_state(m, how, saved_register, saved_cr0);
+        }
+        if (v.byte(var::kCacheSwitched)) {
+            restore_cache_state(CacheDoor{m, v, *form});
+            v.set_byte(var::kCacheSwitched, 0);
         }
     });
 
@@ -218,7 +455,9 @@ void cache_memory(State& s)
     timed_run(s, var::kCacheOnCount, kPhaseOn);
     cache_off(s);
     timed_run(s, var::kCacheOffCount, kPhaseOff);
-    restore_cache_state(s);
+    restore_cache_state(door_of(s));
+    if (s.form.cache_put_back_twice) restore_cache_state(door_of(s));
+    s.put(var::kCacheSwitched, 0);
     put_probe_area_back(s);
 
     show_counts(s);

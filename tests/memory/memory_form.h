@@ -18,7 +18,8 @@ enum class SubTest {
     ProtectedMode,    // extended memory, one 64 KB window per protected-mode switch and processor reset
     MemoryModule,     // the same over the range of a memory module whose size the operator gives
     Cache,            // the processor cache, by the speed of a memory probe with the cache on and off
-    UpperMemoryWrite, // zero words written over E0000h-FFFFFh, nothing read back
+    UpperMemoryWrite, // 7FFFh zero words from E000:0000 and from F000:0000 (each segment's last word is left),
+                      // nothing read back
 };
 
 // The pattern passes of the constant-data and refresh sub-tests.
@@ -50,14 +51,43 @@ enum class ResetWait {
     A20Gate,
 };
 
-// How the cache sub-test switches the board's cache around the processor's.
+// How the cache sub-test switches the cache for its two runs, and what it leaves at the end (put back twice).
 enum class CacheSwitch {
     // Chipset register 20h (index 1882h, data 1883h, routed by system register A0h := 18h) read at the start
-    // and written back at the end; the on and off runs change only CR0.
+    // and written back at the end; the on and off runs change only CR0, the cache flushed before the off run.
     ChipsetRegister,
-    // System register B5h (index port EEh, data port EFh): C0h for the cached run, 00h for the other, the
-    // value found written back at the end.
+    // System register B5h (index port EEh, data port EFh): C0h for the cached run, 00h for the other (the cache
+    // written back and invalidated first), the value found written back at the end; CR0 as in the chipset form.
     SystemRegisterB5,
+    // The same, after a look at the board status (system register E0h through E4h/E5h): bit 4 set, the cache
+    // is not connected, and the sub-test reports that (status CCh) before it switches anything.
+    SystemRegisterB5AfterConnectCheck,
+    // System register B5h read again at every switch into the saved value: 80h for the cached run, 7Fh for the
+    // other; at the end the value read last goes back and CR0's cache bits are cleared: the cache is left on.
+    SystemRegisterB5ReadAtEachSwitch,
+    // The first run with the cache as the machine has it and no CR0 change; the board's cache port switched
+    // off for the second (808Ch read, 80A4h := 04h, then a wait for a refresh toggle of port 61h) and on again
+    // at the end and before a failure of the second run is reported (80A4h := 00h).
+    CachePort80A4,
+    // The L2 cache of the PCI host bridge (`l2_bridge`), found through the maker's PCI relay: its cache
+    // control dword 80h read, timing byte 8Ch := 03h, 80h := 03FC0020h, a flush, then 80h := the value read
+    // with bit 4 set for the cached run; bit 4 of the register cleared for the other, and at the end put as it
+    // was read. CR0 is not touched. A bridge not found ends the sub-test at the error entry with the relay's
+    // status.
+    HostBridgeL2,
+};
+
+// The count lines of the cache sub-test.
+enum class CacheCountTexts {
+    Cache,       // "Cache on  = ", "Cache off = "
+    Cashe,       // "Cashe on  = ", "Cashe off = "
+    L2OverCache, // the first two characters of both lines written over with "L2"
+};
+
+// The PCI identifiers a form finds a function by.
+struct PciIds {
+    std::uint16_t vendor = 0;
+    std::uint16_t device = 0;
 };
 
 // When the memory-module sub-test takes its second start and end table.
@@ -95,6 +125,10 @@ struct MemoryForm {
     bool pm_progress_in_pcb_test = false;
     ModuleRange module_range{};
     CacheSwitch cache_switch = CacheSwitch::ChipsetRegister;
+    CacheCountTexts cache_texts = CacheCountTexts::Cache;
+    PciIds l2_bridge{}; // the host bridge of `CacheSwitch::HostBridgeL2`
+    // The reference form puts the cache back twice at the end; the older forms once.
+    bool cache_put_back_twice = true;
 };
 
 } // namespace tests::memory

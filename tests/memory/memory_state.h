@@ -64,6 +64,11 @@ inline constexpr std::uint16_t kSaveLower = 256;
 inline constexpr std::uint16_t kBoundary = 512;
 inline constexpr std::uint16_t kSaveUpper = 768;
 inline constexpr std::uint16_t kSize = 1024;
+
+// The cache sub-test again, in the room between the descriptor table and the save buffers.
+inline constexpr std::uint16_t kCacheSwitched = 240;    // 1 while the cache is switched and its put-back is due
+inline constexpr std::uint16_t kL2BridgeLocation = 242; // word: the host bridge, as the PCI relay names it
+inline constexpr std::uint16_t kSavedL2Control = 244;   // dword: the bridge's cache control at the start
 } // namespace var
 
 // The module's code bytes beyond its entries, just below its variables: the cache probe that is copied to

@@ -1,6 +1,7 @@
 // The MEMORY TEST's own screen texts: the range lines, the test data line and the size questions of the
-// protected-mode sub-tests, the counts of the cache sub-test. The module keeps one `ScreenRecord` in its
-// variables, fills it and draws it through the screen service, as its texts are laid out among its code.
+// protected-mode sub-tests, the counts of the cache sub-test in their spellings. The module keeps one
+// `ScreenRecord` in its variables, fills it and draws it through the screen service, as its texts are laid out
+// among its code.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ inline constexpr std::string_view kTestData = "Test data = ";
 inline constexpr std::string_view kCacheTitle = "3 second test count : ";
 inline constexpr std::string_view kCacheOn = "Cache on  = ";
 inline constexpr std::string_view kCacheOff = "Cache off = ";
+inline constexpr std::string_view kCasheOn = "Cashe on  = ";
+inline constexpr std::string_view kCasheOff = "Cashe off = ";
+inline constexpr std::string_view kL2 = "L2"; // over the first two characters of both count lines
 inline constexpr std::string_view kInterrupt = "interrupt happend = ";
 inline constexpr std::uint8_t kRangeRow = 20;
 inline constexpr std::uint8_t kTestDataRow = 22;
