@@ -110,8 +110,8 @@ std::uint8_t read_board_status(machine::Machine& m)
     return value;
 }
 
-// The controller takes the switch after a read of its status; the refresh toggle then shows the bus has
-// settled (or the reads give up).
+// The controller's status is read before each switch; the refresh toggle then shows the bus has settled (or
+// the reads give up).
 void switch_cache_port(machine::Machine& m, std::uint8_t value)
 {
     const bool was = m.cpu().interrupts_enabled();
