@@ -102,6 +102,8 @@ TEST(MemoryRealMode, RangeLineShowsWhatIsTested)
          "Main memory area = 000000h - 07FFFFh"},
         {"a start segment in the record", 640, MemoryForm{}, {0x00, 0x10, 0x00, 0x00, 'y'}, 1,
          "Main memory area = 010000h - 09FFFFh"},
+        {"a limit below 1000h: the first bank all the same", 640, MemoryForm{}, {0x00, 0x00, 0x00, 0x08, 'y'}, 1,
+         "Main memory area = 000000h - 00FFFFh"},
         {"the partial bank tested block by block", 639, per_block, reference, 1,
          "Main memory area = 000000h - 09FBFFh"},
         {"a limit below 1000h counts for nothing there", 640, per_block, {0x00, 0x00, 0x00, 0x08, 'y'}, 1,

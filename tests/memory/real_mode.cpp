@@ -67,6 +67,9 @@ void set_base_memory_test_range(State& s, std::uint16_t first_segment)
     s.put_word(var::kEndRemainder, (kb % 64u) * 1024u);
     const std::uint16_t limit = s.word(var::kEndLimit);
     if (limit != 0 && (!per_block(s) || limit >= kBankSegments)) s.put_word(var::kEndSegment, limit & 0xF000);
+    // Bank by bank, the end is checked after each bank: the first is tested whatever the limit says.
+    if (!per_block(s) && s.word(var::kEndSegment) <= first_segment)
+        s.put_word(var::kEndSegment, static_cast<std::uint16_t>((first_segment & 0xF000) + kBankSegments));
     s.put_word(var::kOffset, 0);
     s.put_word(var::kSegment, first_segment);
     s.put(var::kPatternIndex, 0);
