@@ -104,8 +104,7 @@ void write_b5(machine::Machine& m, std::uint8_t value)
 std::uint8_t read_board_status(machine::Machine& m)
 {
     m.cpu().cli();
-    m.out8(kSystemIndexPort, kBoardStatus);
-    const std::uint8_t value = m.in8(kSystemDataPort);
+    const std::uint8_t value = read_system_register(m, kBoardStatus);
     m.cpu().sti();
     return value;
 }

@@ -12,6 +12,7 @@ constexpr std::uint8_t kNmiOnShutdownIndex = 0x0F;
 constexpr std::uint8_t kLatchResetBits = 0x0C;
 constexpr std::uint8_t kPulseBits = 0x30;
 constexpr std::uint8_t kLatches = 0xC0; // parity check (bit 7), channel check (bit 6)
+constexpr std::uint16_t kSystemIndexPort = 0xE4, kSystemDataPort = 0xE5;
 
 std::uint8_t low(std::uint16_t w) { return static_cast<std::uint8_t>(w); }
 std::uint8_t high(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
@@ -83,6 +84,12 @@ void report_error(State& s, std::uint8_t status, const Found& at)
     s.module.program().interrupt(0x50, r);
     s.put_word(var::kErrorSegment, at.segment);
     s.module.error(status, fields);
+}
+
+std::uint8_t read_system_register(machine::Machine& m, std::uint8_t index)
+{
+    m.out8(kSystemIndexPort, index);
+    return m.in8(kSystemDataPort);
 }
 
 void end_group(Module& m)

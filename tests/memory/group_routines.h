@@ -33,6 +33,9 @@ void report_progress(State& s, std::uint16_t segment, std::uint16_t offset);
 // The segment is kept for the resume points, then the error stub.
 [[noreturn]] void report_error(State& s, std::uint8_t status, const Found& at);
 
+// The maker's system register `index` (index port E4h, data port E5h).
+std::uint8_t read_system_register(machine::Machine& m, std::uint8_t index);
+
 // The group's normal end: the latches reset and the non-maskable interrupt unmasked again, then the normal-end
 // stub. Every sub-test ends here.
 [[noreturn]] void end_group(Module& m);

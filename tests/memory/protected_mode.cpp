@@ -44,12 +44,6 @@ std::uint8_t high(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
 // The report's segment of a block: bits 24-31 in its low byte (the unit), bits 16-23 in its high byte.
 std::uint16_t block_segment(std::uint16_t block) { return static_cast<std::uint16_t>(low(block) << 8 | high(block)); }
 
-std::uint8_t system_register(machine::Machine& m, std::uint8_t index)
-{
-    m.out8(0xE4, index);
-    return m.in8(0xE5);
-}
-
 bool pcb_quiet(State& s) { return s.pcb_test() && !s.form.pm_progress_in_pcb_test; }
 
 // A one-character answer from '1' to `count`, asked again until one is typed.
@@ -59,6 +53,12 @@ char ask_until(State& s, std::string_view question, std::size_t count)
         const char c = ask(s, question);
         if (c >= '1' && static_cast<std::size_t>(c - '1') < count) return c;
     }
+}
+
+// The memory board code (register E1h bits 0-2) of the boards with the second table.
+bool large_memory_board(State& s)
+{
+    return (read_system_register(s.module.machine(), kMemoryBoardCode) & 0x07) >= 4;
 }
 
 bool second_range(State& s)
@@ -73,9 +73,8 @@ bool second_range(State& s)
         return domestic || variant == 2 || variant == 3;
     }
     case SecondRange::ModelVariantTwoOrMore: return framework::startup::read_model_variant(p) >= 2;
-    case SecondRange::BoardCodeFourOrMore: return (system_register(s.module.machine(), kMemoryBoardCode) & 0x07) >= 4;
-    case SecondRange::BoardCodeOutsideLineTest:
-        return p.run_mode() != '2' && (system_register(s.module.machine(), kMemoryBoardCode) & 0x07) >= 4;
+    case SecondRange::BoardCodeFourOrMore: return large_memory_board(s);
+    case SecondRange::BoardCodeOutsideLineTest: return p.run_mode() != '2' && large_memory_board(s);
     case SecondRange::ModelIndexNonZero: return framework::startup::model_index(p) != 0;
     case SecondRange::BaseSizeAnswer: {
         const char kept = static_cast<char>(s.get(var::kBaseSizeAnswer));
