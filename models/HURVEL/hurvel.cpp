@@ -3,8 +3,8 @@
 #include "framework/image/reference_header.h"
 #include "models/HURVEL/error_tables.h"
 #include "framework/program/program_info.h"
-#include "tests/floppy/floppy_module.h"
-#include "tests/memory/memory_module.h"
+#include "groups/floppy/floppy_module.h"
+#include "groups/memory/memory_module.h"
 
 namespace models::hurvel {
 
@@ -103,8 +103,8 @@ framework::ModelData build()
     d.groups = groups();
     d.auxiliary_items = {0x34}; // the pointing stick
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
-    d.modules = {tests::floppy::floppy_module(tests::floppy::generation4_form())};
-    d.modules.insert(d.modules.begin(), tests::memory::memory_module(tests::memory::MemoryForm{}));
+    d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
+    d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::MemoryForm{}));
     d.variants.model_variant_suffix = true;
     d.auxiliary_programs = {"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM", "OMBLEK.COM", "ZIRVOK.COM"};
     return d;
