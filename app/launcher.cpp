@@ -199,6 +199,12 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
 
     const bool headless = options.keys || options.script || options.dump_screen || &out != &std::cout ||
                           !console::terminal_available();
+    if (!headless) {
+        if (const std::string problem = console::terminal_size_problem(); !problem.empty()) {
+            err << "pcdiag: " << problem << '\n';
+            return kExitUsage;
+        }
+    }
     std::vector<console::ScriptStep> steps;
     if (headless) {
         auto read = read_script(options, err);

@@ -40,13 +40,13 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run(std::vector<std::string> args)
+RunResult run(std::vector<std::string> args,
+              const std::filesystem::path& work = std::filesystem::temp_directory_path() / "pcdiag-launcher-test")
 {
     args.insert(args.begin(), "pcdiag");
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     std::ostringstream out, err;
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "pcdiag-launcher-test";
     argv.push_back("--work");
     argv.push_back(work.c_str());
     const int code = pcdiag_main(static_cast<int>(argv.size()), argv.data(), fixture_programs(), out, err);
@@ -69,6 +69,8 @@ TEST(Launcher, ExitCodesAndOneLineMessages)
         {{"EXITS7", "--drive", "Q=x.img"}, kExitUsage, "--drive Q=x.img: expected X=FILE"},
         {{"EXITS7", "--machine", "/nonexistent/board.toml"}, kExitUsage, "cannot read profile"},
         {{"EXITS7", "--keys", "Enter", "--script", "s.txt"}, kExitUsage, "not both"},
+        {{"EXITS7", "--run-limit", "0s"}, kExitUsage, "--run-limit 0s: expected a virtual time above 0"},
+        {{"EXITS7", "--run-limit", "10"}, kExitUsage, "--run-limit 10: expected a virtual time above 0"},
         {{}, kExitUsage, "name a program"},
     };
     for (const auto& c : cases) {
@@ -142,6 +144,23 @@ TEST(Launcher, AFloppyThatCannotBootIsOneLineAndExit2AndStaysAsItWas)
     }
     EXPECT_EQ(std::filesystem::file_size(blank), 1'474'560u);
     EXPECT_EQ(std::filesystem::last_write_time(blank), time_before);
+}
+
+TEST(Launcher, ADiagnosticsFloppyWrittenOverSaysHowToGetAFreshOne)
+{
+    const auto work = std::filesystem::temp_directory_path() / "pcdiag-launcher-overwritten";
+    std::filesystem::remove_all(work);
+    ASSERT_EQ(run({"EXITS7"}, work).code, 7);
+    const auto image = work / "EXITS7-A.img";
+    std::ofstream(image, std::ios::binary) << std::string(1'474'560, '\x5A'); // what a write test leaves
+    RunResult r = run({"EXITS7"}, work);
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_EQ(r.err, "pcdiag: floppy image '" + image.string() +
+                         "' holds no DOS file system: boot sector: no jump instruction at its start, not a DOS volume "
+                         "(delete " + image.string() + " for a fresh diagnostics floppy)\n");
+    std::filesystem::remove(image);
+    r = run({"EXITS7"}, work);
+    EXPECT_EQ(r.code, 7) << r.err;
 }
 
 } // namespace
