@@ -53,6 +53,14 @@ check 0 "HURVEL test menu" "$pcdiag" HURVEL --work "$work/w" --keys 'until:"MENU
 grep -q '^DIAGNOSTIC TEST MENU :$' "$work/out" || { echo "FAIL HURVEL: no test menu"; cat "$work/out"; fail=1; }
 check 0 "HURVEL to DOS" "$pcdiag" HURVEL --work "$work/w" --keys 'until:"MENU" Esc'
 
+# The README's headless example as an operator copies it: a single pass of a floppy sub-test, to its end.
+readme="$(dirname "$0")/../README.md"
+example=$(grep -m1 "^pcdiag HURVEL --keys 'until:\"MENU\" Enter" "$readme")
+[ -n "$example" ] || { echo "FAIL README example: not found"; fail=1; }
+eval "check 0 'README example' \"\$pcdiag\" ${example#pcdiag } --work \"\$work/w\""
+grep -q '^FLOPPY DISK' "$work/out" && grep -q '^SUB-TEST MENU :$' "$work/out" \
+  || { echo "FAIL README example: not the sub-test menu after the pass"; cat "$work/out"; fail=1; }
+
 # A looping test after the last token: the run stops at its limit (10 virtual minutes unless --run-limit says).
 check 4 "run limit" "$pcdiag" HURVEL --work "$work/w" --keys 'Enter Down Enter Enter Enter'
 one_line "run limit"
@@ -74,13 +82,13 @@ Enter Down Down Down Down Enter   # FLOPPY DISK TEST
 "1" Enter "3" Enter "2" Enter     # drive 1, 2HD media, 1.44 MB
 Enter                             # start track 0
 Down Enter Right Enter            # sub-test 02, TEST LOOP NO
-until:"SUB-TEST MENU"
-insert:A=$diag
+insert:A=$diag                    # once the pass has run to its end
 Esc Esc Esc
 EOF
 check 0 "work floppy" "$pcdiag" HURVEL --work "$work/w" --script "$work/swap.keys"
 cmp -s "$diag" "$work/diag-before.img" || { echo "FAIL work floppy: the diagnostics floppy changed"; fail=1; }
-cmp -s -n 1474560 "$work/work.img" /dev/zero && { echo "FAIL work floppy: the work floppy was not written"; fail=1; }
+[ "$(tail -c 512 "$work/work.img" | tr -d '\0' | wc -c)" != 0 ] \
+  || { echo "FAIL work floppy: its last track was not written"; fail=1; }
 check 0 "start after the work floppy" "$pcdiag" HURVEL --work "$work/w" --dump-screen
 grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL start after the work floppy"; cat "$work/out"; fail=1; }
 printf 'until:"MENU"\ninsert:A=%s\n' "$work/none.img" >"$work/bad-swap.keys"

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <variant>
 
 #include "machine/core/machine.h"
 #include "machine/core/signals.h"
@@ -169,21 +171,35 @@ TEST(Launcher, ADiagnosticsFloppyWrittenOverSaysHowToGetAFreshOne)
 namespace app {
 namespace {
 
-// Operators copy the README's profile example: it must stay a profile the launcher takes.
-TEST(Launcher, ReadmeProfileExampleIsAGoodProfile)
+// Operators copy the README's profile examples (the machine's keys, one of each fault kind): each must stay a
+// profile the launcher takes.
+TEST(Launcher, ReadmeProfileExamplesAreGoodProfiles)
 {
     std::ifstream readme("README.md");
     ASSERT_TRUE(readme) << "tests run from the source folder";
-    std::string line, toml;
+    std::vector<std::string> examples;
+    std::string line;
     bool inside = false;
     while (std::getline(readme, line)) {
-        if (line == "```toml") inside = true;
-        else if (inside && line == "```") break;
-        else if (inside) toml += line + "\n";
+        if (line == "```toml") {
+            inside = true;
+            examples.emplace_back();
+        } else if (inside && line == "```") {
+            inside = false;
+        } else if (inside) {
+            examples.back() += line + "\n";
+        }
     }
-    ASSERT_FALSE(toml.empty());
-    machine::Profile p;
-    EXPECT_NO_THROW(machine::apply_profile_text(p, toml, "README.md"));
+    ASSERT_EQ(examples.size(), 2u) << "the profile and the faults";
+    for (const std::string& toml : examples) {
+        machine::Profile p;
+        EXPECT_NO_THROW(machine::apply_profile_text(p, toml, "README.md")) << toml;
+    }
+    machine::Profile faults;
+    machine::apply_profile_text(faults, examples[1], "README.md");
+    std::set<std::size_t> kinds;
+    for (const machine::Fault& f : faults.faults) kinds.insert(f.index());
+    EXPECT_EQ(kinds.size(), std::variant_size_v<machine::Fault>) << "an example of every fault kind";
 }
 
 } // namespace
