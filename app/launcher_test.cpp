@@ -8,6 +8,8 @@
 #include <sstream>
 #include <variant>
 
+#include <unistd.h>
+
 #include "machine/core/machine.h"
 #include "machine/core/signals.h"
 #include "machine/dos/dos_program.h"
@@ -150,7 +152,9 @@ TEST(Launcher, AFloppyThatCannotBootIsOneLineAndExit2AndStaysAsItWas)
 
 TEST(Launcher, ADiagnosticsFloppyWrittenOverSaysHowToGetAFreshOne)
 {
-    const auto work = std::filesystem::temp_directory_path() / "pcdiag-launcher-overwritten";
+    // Of this process alone: other builds run the same tests at the same time.
+    const auto work =
+        std::filesystem::temp_directory_path() / ("pcdiag-launcher-overwritten-" + std::to_string(getpid()));
     std::filesystem::remove_all(work);
     ASSERT_EQ(run({"EXITS7"}, work).code, 7);
     const auto image = work / "EXITS7-A.img";
@@ -163,6 +167,7 @@ TEST(Launcher, ADiagnosticsFloppyWrittenOverSaysHowToGetAFreshOne)
     std::filesystem::remove(image);
     r = run({"EXITS7"}, work);
     EXPECT_EQ(r.code, 7) << r.err;
+    std::filesystem::remove_all(work);
 }
 
 } // namespace

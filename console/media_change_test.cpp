@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "machine/profile/profile.h"
 
 namespace console {
@@ -12,7 +14,8 @@ namespace {
 
 TEST(MediaChange, ScriptSwapsAreCheckedBeforeTheRun)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "pcdiag-media-change-test";
+    // Of this process alone: other builds run the same tests at the same time.
+    const auto folder = std::filesystem::temp_directory_path() / ("pcdiag-media-change-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto good = folder / "good.img", odd = folder / "odd.img";
     std::ofstream(good, std::ios::binary) << std::string(737'280, '\0');

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "console/screen_text.h"
 #include "machine/core/machine.h"
 #include "machine/disk/floppy_drive.h"
@@ -269,9 +271,9 @@ int sector_reader(Machine& m)
 
 std::filesystem::path image_file(const std::string& name, std::uint8_t first_byte)
 {
+    // Of this process alone: other builds run the same tests at the same time.
     const auto path = std::filesystem::temp_directory_path() /
-                      (std::string("pcdiag-script-runner-") +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name);
+                      ("pcdiag-script-runner-" + std::to_string(getpid()) + "-" + name);
     std::string bytes(1'474'560, '\0');
     bytes[0] = static_cast<char>(first_byte);
     std::ofstream(path, std::ios::binary) << bytes;
