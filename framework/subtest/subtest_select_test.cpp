@@ -25,6 +25,8 @@ ModelData model_with_groups()
                    "04 - Cross talk & peak shift", "05 - Write/read/compare(CE)", "06 - Write specified address",
                    "07 - Read  specified address"}},
     };
+    // Modules with nothing behind their items: each item ends at once, as a group without a module would not.
+    for (const std::uint8_t group : {3, 5, 8}) m.modules.push_back({.group = group});
     return m;
 }
 
@@ -160,7 +162,7 @@ TEST(SubTestSel, KeyDisplaysSkipTheForm)
     m.group(3);
     EXPECT_TRUE(m.shows("SUB-TEST MENU :"));
     m.keys({keys::kEnter});
-    // No module: the item comes back to the menu, having run without the form and without a loop.
+    // The item ran and came back to the menu, without the form and without a loop.
     EXPECT_FALSE(m.shows("TEST  LOOP     : "));
     EXPECT_EQ(m.session->peek(m.program->segment(), m.program->layout().sys_parameter + sys::kTestLoop), '2');
 }

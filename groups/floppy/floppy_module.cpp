@@ -64,6 +64,7 @@ framework::module::ModuleDefinition floppy_module(const FloppyVariant& variant)
     definition.group = kFloppyGroup;
     definition.unit_bytes = var::kRecordBytes;
     definition.variable_bytes = var::kSize;
+    definition.stub_refreshes_status = true;
     definition.init = [variant](Module& m) { init_floppy_group(m, variant); };
     const auto entry = [variant](void (*fn)(Module&, const FloppyVariant&)) -> Step {
         return [variant, fn](Module& m) { fn(m, variant); };

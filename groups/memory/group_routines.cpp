@@ -1,7 +1,5 @@
 #include "groups/memory/group_routines.h"
 
-#include "framework/image/sys_parameter.h"
-
 namespace groups::memory {
 
 namespace {
@@ -69,21 +67,8 @@ void report_progress(State& s, std::uint16_t segment, std::uint16_t offset)
 
 void report_error(State& s, std::uint8_t status, const Found& at)
 {
-    // The failing address and data are shown with the status before the error entry takes over.
-    const framework::module::Report fields = memory_status(status, at);
-    machine::RecordView sys = s.module.sys();
-    namespace f = framework::sys;
-    sys.set_byte(f::kErrorStatus, status);
-    sys.set_byte(f::kTestUnit, fields.unit);
-    sys.set_byte(f::kAddressHigh, fields.address_high);
-    sys.set_word(f::kAddressWord, fields.address_word);
-    sys.set_byte(f::kWriteData, fields.write_data);
-    sys.set_byte(f::kReadData, fields.read_data);
-    machine::Registers r = s.module.program().regs();
-    r.ah = 0x02;
-    s.module.program().interrupt(0x50, r);
     s.put_word(var::kErrorSegment, at.segment);
-    s.module.error(status, fields);
+    s.module.error(status, memory_status(status, at));
 }
 
 std::uint8_t read_system_register(machine::Machine& m, std::uint8_t index)

@@ -76,6 +76,7 @@ framework::module::ModuleDefinition memory_module(const MemoryForm& memory_form)
     definition.unit_bytes = var::kRecordBytes;
     definition.variable_bytes = var::kSize;
     definition.preset_normal_end = false;
+    definition.stub_refreshes_status = true;
     definition.code_bytes = code::kSize;
     definition.prepare = prepare;
     definition.normal_end = end_group;
