@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "console/screen_text.h"
 #include "framework/image/variables.h"
 #include "framework/program/program_image.h"
 #include "machine/devices/key_words.h"
 #include "machine/standins/standins.h"
+#include "testkit/golden.h"
 #include "testkit/session.h"
 
 namespace {
@@ -35,13 +34,7 @@ void press(testkit::Session& s, std::initializer_list<std::uint16_t> words)
     }
 }
 
-std::string golden(const std::string& name)
-{
-    std::ifstream in("models/HURVEL/testdata/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string golden(const std::string& name) { return testkit::golden("models/HURVEL/testdata/" + name); }
 
 std::string dump(testkit::Session& s) { return console::dump_screen(s.screen()); }
 
