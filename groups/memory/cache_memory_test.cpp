@@ -31,9 +31,11 @@ void second_pass_under_way(MemoryRun& r)
     ASSERT_TRUE(r.advance_until("PASS COUNT: 00001", 50 * machine::kMillisecond)) << r.session->screen().text();
 }
 
-void loop_into_second_pass(MemoryRun& r)
+// From the sub-test menu a single pass of sub-test 06 came back to: the same sub-test, TEST LOOP on this time.
+void loop_again(MemoryRun& r)
 {
-    r.start(6, true);
+    r.keys({keys::kEnter, keys::kRight});
+    r.start_run(true);
     second_pass_under_way(r);
 }
 
@@ -72,10 +74,7 @@ TEST(MemoryCache, TheCachedRunIsClearlyFasterAndTheProbeAreaIsKept)
     EXPECT_EQ(r.machine().cpu().cr0() & kCacheBits, 0u);
     EXPECT_EQ(r.machine().chipset().value(0x20), machine::ChipsetConfig::kCacheControlAtPowerOn);
 
-    // The same sub-test again from the menu the run came back to, TEST LOOP on this time, for the counts.
-    r.keys({keys::kEnter, keys::kRight});
-    r.start_run(true);
-    second_pass_under_way(r);
+    loop_again(r);
     EXPECT_EQ(r.at(12, 0, 22), "3 second test count : ");
     EXPECT_EQ(r.at(13, 8, 12), "Cache on  = ");
     EXPECT_EQ(r.at(14, 8, 12), "Cache off = ");
@@ -139,12 +138,14 @@ TEST(MemoryCache, AProbeThatReadsBackWrongReportsItsPhaseAndOffset)
 TEST(MemoryCache, RunsThatCrossMidnightStillEndAfterTheirTicks)
 {
     MemoryRun healthy;
-    loop_into_second_pass(healthy);
+    healthy.start(6);
+    loop_again(healthy);
     machine::Profile p = testkit::test_machine();
     p.clock.start = machine::DateTime{.year = 1995, .month = 1, .day = 2, .hour = 23, .minute = 59, .second = 54};
     MemoryRun r(p);
-    loop_into_second_pass(r);
-    EXPECT_EQ(r.at(4, 35, 5), "00000") << "no error";
+    r.start(6);
+    EXPECT_EQ(r.run_state(), "COMPLETED  ");
+    loop_again(r);
     EXPECT_LT(r.session->peek16(0x40, 0x6C) | r.session->peek(0x40, 0x6E) << 16, 0x1000) << "the count began anew";
     EXPECT_NEAR(count_shown(r, 13), count_shown(healthy, 13), 20);
     EXPECT_NEAR(count_shown(r, 14), count_shown(healthy, 14), 20);
@@ -386,11 +387,11 @@ TEST(MemoryCache, EachFormPassesOnAHealthyMachineAndFailsOnItsFaults)
         machine::Profile p = with_faults(c.faults);
         if (c.bridge_fitted) p = with_host_bridge(kL2Found, p);
         MemoryRun r(p, memory_model(form_of(c.how)));
-        // A pass shows its counts during the next one; a failure at its halt.
-        if (c.status == 0) loop_into_second_pass(r);
-        else r.start(6);
+        r.start(6);
         if (c.status == 0) {
-            EXPECT_EQ(r.at(4, 35, 5), "00000");
+            EXPECT_EQ(r.run_state(), "COMPLETED  ");
+            // A pass shows its counts during the next one; a failure at its halt.
+            loop_again(r);
             EXPECT_TRUE(r.logged().empty());
             EXPECT_GT(count_shown(r, 13), 4 * count_shown(r, 14));
         } else {
