@@ -1,5 +1,7 @@
 #include "groups/memory/group_routines.h"
 
+#include "groups/memory/memory_steps.h"
+
 namespace groups::memory {
 
 namespace {
@@ -7,9 +9,7 @@ namespace {
 constexpr std::uint16_t kPortB = 0x61;
 constexpr std::uint16_t kCmosIndex = 0x70;
 constexpr std::uint8_t kNmiOnShutdownIndex = 0x0F;
-constexpr std::uint8_t kLatchResetBits = 0x0C;
 constexpr std::uint8_t kPulseBits = 0x30;
-constexpr std::uint8_t kLatches = 0xC0; // parity check (bit 7), channel check (bit 6)
 constexpr std::uint16_t kSystemIndexPort = 0xE4, kSystemDataPort = 0xE5;
 
 std::uint8_t low(std::uint16_t w) { return static_cast<std::uint8_t>(w); }
@@ -29,18 +29,12 @@ void pulse_parity_latch_reset(State& s)
     if (quiet) m.cpu().sti();
 }
 
-void reset_latches(Module& m)
-{
-    machine::Machine& mc = m.machine();
-    const std::uint8_t was = mc.in8(kPortB);
-    mc.out8(kPortB, static_cast<std::uint8_t>(was | kLatchResetBits));
-    mc.out8(kPortB, static_cast<std::uint8_t>(was & ~kLatchResetBits));
-}
+void reset_latches(Module& m) { reset_parity_latches(m.machine()); }
 
 void check_parity_error_latch(State& s, const Found& last)
 {
     if (s.get(var::kParityCheck) != 'y') return;
-    if (!(s.module.machine().in8(kPortB) & kLatches)) return;
+    if (!parity_latched(s.module.machine())) return;
     reset_latches(s.module);
     report_error(s, kParityError, last);
 }
