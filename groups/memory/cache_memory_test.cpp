@@ -168,17 +168,19 @@ machine::Profile with_host_bridge(std::uint32_t cache_control = kL2Found,
     return p;
 }
 
+// The named form of each cache switch.
 MemoryForm form_of(CacheSwitch how)
 {
-    MemoryForm form;
-    form.cache_switch = how;
-    form.cache_put_back_twice = how == CacheSwitch::ChipsetRegister; // only the reference form's end does
-    if (how == CacheSwitch::CachePort80A4) form.cache_texts = CacheCountTexts::Cashe;
-    if (how == CacheSwitch::HostBridgeL2) {
-        form.cache_texts = CacheCountTexts::L2OverCache;
-        form.l2_bridge = PciIds{.vendor = machine::HostBridge::kVendorId, .device = machine::HostBridge::kDeviceId};
+    switch (how) {
+    case CacheSwitch::ChipsetRegister: return generation4_form();
+    case CacheSwitch::SystemRegisterB5: return generation3_form();
+    case CacheSwitch::SystemRegisterB5AfterConnectCheck: return connect_check_form();
+    case CacheSwitch::SystemRegisterB5ReadAtEachSwitch: return swapped_passes_form();
+    case CacheSwitch::CachePort80A4: return cache_port_form();
+    case CacheSwitch::HostBridgeL2:
+        return l2_cache_form(PciIds{.vendor = machine::HostBridge::kVendorId, .device = machine::HostBridge::kDeviceId});
     }
-    return form;
+    return {};
 }
 
 machine::Profile machine_for(CacheSwitch how)

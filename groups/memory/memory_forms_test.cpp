@@ -103,10 +103,9 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
 // Before the reset command the form waits for the controller and reads its output port until A20 shows open.
 TEST(MemoryForms, TheA20WaitReadsTheOutputPortBeforeEachReset)
 {
-    for (const ResetWait wait : {ResetWait::None, ResetWait::A20Gate}) {
-        SCOPED_TRACE(wait == ResetWait::None ? "no wait" : "A20 wait");
-        MemoryForm form;
-        form.reset_wait = wait;
+    for (const MemoryForm& form : {generation4_form(), generation3_form()}) {
+        const ResetWait wait = form.reset_wait;
+        SCOPED_TRACE(wait == ResetWait::None ? "generation 4: no wait" : "generation 3: the A20 wait");
         machine::Profile p = testkit::test_machine();
         p.memory.extended_kb = 128;
         MemoryRun r(p, memory_model(form));
@@ -131,9 +130,7 @@ TEST(MemoryForms, TheA20WaitReadsTheOutputPortBeforeEachReset)
 
 TEST(MemoryForms, UpperMemoryWriteEndsNormallyAndTheRomKeepsItsBytes)
 {
-    MemoryForm form;
-    form.subtests.push_back(SubTest::UpperMemoryWrite);
-    framework::ModelData model = memory_model(form);
+    framework::ModelData model = memory_model(upper_memory_write_form());
     for (framework::GroupData& g : model.groups)
         if (g.group == 2) g.items.push_back("07 - Data write to E0000-FFFFFh");
     MemoryRun r(testkit::test_machine(), model);

@@ -53,10 +53,8 @@ TEST(MemoryRealMode, PatternPassesByFormAndSubTest)
         int sub_test;
         std::vector<std::uint8_t> fills; // what the watched byte is filled with, in order
     };
-    MemoryForm refresh_first;
-    refresh_first.pattern_passes = PatternPasses::RefreshFirst;
-    MemoryForm per_block;
-    per_block.block_order = BlockOrder::AllPatternsPerBlock;
+    const MemoryForm refresh_first = swapped_passes_form();
+    const MemoryForm per_block = block_by_block_form();
     const Case cases[] = {
         {"constant data", MemoryForm{}, 1, {0xFF, 0xAA, 0x55, 0x00}},
         {"refresh", MemoryForm{}, 3, {0xAA, 0x55}},
@@ -90,8 +88,7 @@ TEST(MemoryRealMode, RangeLineShowsWhatIsTested)
         int sub_test;
         const char* line;
     };
-    MemoryForm per_block;
-    per_block.block_order = BlockOrder::AllPatternsPerBlock;
+    const MemoryForm per_block = block_by_block_form();
     const std::array<std::uint8_t, 5> reference{0x00, 0x00, 0x00, 0x00, 'y'};
     const Case cases[] = {
         {"640 KB", 640, MemoryForm{}, reference, 1, "Main memory area = 000000h - 09FFFFh"},
