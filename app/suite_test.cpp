@@ -116,7 +116,7 @@ TEST(Suite, EverySubTestLeadsToItsModuleOrSaysItIsNotThere)
             ASSERT_NE(data, model.groups.end()) << info.name << " " << model.test_menu_items[item - 1];
             for (std::size_t sub_test = 1; sub_test <= data->items.size(); ++sub_test) {
                 const auto code = static_cast<std::uint8_t>(group << 4 | sub_test);
-                // An auxiliary program's item starts it (its own tests show that); a refused one is the Part's.
+                // An auxiliary program's item starts it (its own tests show that); a refused one is refused silently.
                 if (contains(model.auxiliary_items, code) || contains(model.refused_subtests, code)) continue;
                 SCOPED_TRACE(info.name + " " + data->items[sub_test - 1]);
                 auto s = choose(info, item, sub_test);
