@@ -1,5 +1,6 @@
 #include "models/HURVEL/hurvel.h"
 
+#include "factory/factory_modes.h"
 #include "framework/image/reference_header.h"
 #include "models/HURVEL/error_tables.h"
 #include "framework/program/program_info.h"
@@ -106,6 +107,7 @@ framework::ModelData build()
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
     d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::MemoryForm{}));
     d.variants.model_variant_suffix = true;
+    d.factory_modes = &factory::modes();
     d.auxiliary_programs = {"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM", "OMBLEK.COM", "ZIRVOK.COM"};
     return d;
 }
