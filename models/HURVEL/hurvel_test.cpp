@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +59,30 @@ TEST(Hurvel, MenuPages)
     EXPECT_EQ(dump(*s), golden("test_select.txt"));
     press(*s, {keys::kEsc});
     EXPECT_EQ(dump(*s), golden("task_select.txt"));
+}
+
+// The unit records of the header, byte for byte as the program file has them.
+TEST(Hurvel, UnitRecordBytes)
+{
+    using Slot = framework::HeaderSlot;
+    const struct {
+        Slot slot;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {Slot::Rom, {0x01, 0x01, 0, 0, 0, 0, 0xFC, 0x4A, 0x4B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {Slot::Ram, {0, 0, 0, 0, 'y', 0, 0, 0}},
+        {Slot::Crt, {0x01, 0, 0, 0, 0, 0, 0, 0}},
+        {Slot::Fdd, {'0', 79, 2, 9, 3, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0}},
+        {Slot::Printer, {0x01, 0, 0, 0, 0, 0, 0, 0}},
+        {Slot::Rs232c, {0x01, 0, 0, 0, 0, 0, 0, 0}},
+        {Slot::Hdd, {'0', 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const auto& header = models::hurvel::model().header;
+        const auto field = std::find_if(header.begin(), header.end(), [&c](const auto& f) { return f.slot == c.slot; });
+        ASSERT_NE(field, header.end()) << int(c.slot);
+        EXPECT_EQ(field->value, c.bytes) << field->label;
+    }
 }
 
 // Esc at the main menu: back at MS-DOS with every vector the program took over as the start found it.
