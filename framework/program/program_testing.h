@@ -8,6 +8,7 @@
 
 #include "framework/image/reference_header.h"
 #include "framework/model/model_data.h"
+#include "framework/program/default_machine.h"
 #include "framework/program/model_program.h"
 #include "framework/program/program_info.h"
 #include "machine/core/program_registry.h"
@@ -69,9 +70,7 @@ inline ModelData reference_model(const ReferenceHeader& h = reference_header())
 // The healthy machine `reference_model` is made for.
 inline machine::Profile reference_machine()
 {
-    machine::Profile p;
-    p.identity.model_byte = kTestModelByte;
-    p.identity.machine_id = kTestExportId;
+    machine::Profile p = default_machine(reference_model());
     p.cpu.mhz = 75;
     p.memory.extended_kb = 7168;
     return p;

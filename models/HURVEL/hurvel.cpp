@@ -3,6 +3,7 @@
 #include "factory/factory_modes.h"
 #include "framework/image/reference_header.h"
 #include "models/HURVEL/error_tables.h"
+#include "framework/program/default_machine.h"
 #include "framework/program/program_info.h"
 #include "groups/floppy/floppy_module.h"
 #include "groups/memory/memory_module.h"
@@ -10,10 +11,6 @@
 namespace models::hurvel {
 
 namespace {
-
-constexpr std::uint8_t kModelByte = 0xFC;
-constexpr std::uint8_t kExportId = 0x4A;
-constexpr std::uint8_t kDomesticId = 0x4B;
 
 framework::ReferenceHeader header()
 {
@@ -25,7 +22,8 @@ framework::ReferenceHeader header()
     h.item_counts = {17, 10, 16, 21};
     h.item_list = {0x11, 0x12, 0x21, 0x22, 0x23, 0x31, 0x41, 0x42, 0x51, 0x52,
                    0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1};
-    h.rom = {.rom_segment = 0x0101, .model_byte = kModelByte, .machine_id = kExportId, .second_id = kDomesticId};
+    // The machine check: model byte FCh, 4Ah the export model, 4Bh the domestic one.
+    h.rom = {.rom_segment = 0x0101, .model_byte = 0xFC, .machine_id = 0x4A, .second_id = 0x4B};
     h.bios_rom = {"V1.30", "V1.30", "V1.30", "V1.30"};
     h.boot_rom = {"V1.00", "V1.00"};
     h.kbc_version = {"V1.00", "V1.00"};
@@ -131,20 +129,33 @@ const framework::ModelData& model()
 
 machine::Profile default_machine()
 {
-    machine::Profile p;
-    p.identity.model_byte = kModelByte;
-    p.identity.machine_id = kExportId;
-    p.identity.bios_version = "V1.30";
-    p.identity.maker = "KELDANO";
-    p.memory.base_kb = 640;
-    p.memory.extended_kb = 7168;
-    p.cpu.mhz = 75;
-    p.floppy[0].type = machine::FloppyType::M1_44;
-    p.floppy[1].type = machine::FloppyType::M1_44;
-    p.hard_disk[0].present = true;
-    p.hard_disk[1].present = false;
-    p.ports.com1 = true;
-    p.ports.lpt1 = true;
+    // The identity and the firmware versions come from the header.
+    machine::Profile p = framework::default_machine(model());
+    p.identity.info_flags = 0x01; // the 2HD mode gate open
+    p.memory = {.base_kb = 640, .extended_kb = 7168};
+    p.cpu = {.mhz = 75, .v86 = false, .loop_clocks = 7};
+    p.floppy[0] = {.type = machine::FloppyType::M1_44, .change_line = true};
+    p.floppy[1] = {.type = machine::FloppyType::M1_44, .change_line = true};
+    p.hard_disk[0] = {.present = true, .cylinders = 615, .heads = 4, .sectors = 17};
+    p.hard_disk[1] = {.present = false};
+    p.ports = {.com1 = true, .com2 = false, .lpt1 = true};
+    p.keyboard.scc_version = "V1.00";
+    p.keyboard.kbc_state = 0x00;
+    p.keyboard.hw_status = 0x08; // bit 3: a hard disk
+    p.keyboard.double_byte = false;
+    p.video = {.monochrome = false, .display_type = 1, .switch_setting = 9, .output = machine::DisplayOutput::Lcd};
+    p.printer = {.attached = machine::Profile::Printer::Attached::Printer,
+                 .select_held = true,
+                 .bidirectional = machine::Profile::Printer::Bidirectional::Ecp,
+                 .control_readback = machine::Profile::Printer::ControlReadback::Pins};
+    p.firmware.setup_items = {
+        {0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1}, {0x0106, 1},
+        {0x0110, 1}, {0x0115, 0}, {0x011F, 0}, {0x0122, 0}, {0x0501, 0},
+    };
+    p.boot_rom.mapping = machine::Profile::BootRom::Mapping::Chipset;
+    p.boot_rom.version_offset = 0x18;
+    p.psu_micro.first_index = 0x41;
+    p.psu_micro.state = machine::Profile::PsuMicro::State::Healthy;
     return p;
 }
 

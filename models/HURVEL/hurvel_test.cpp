@@ -85,6 +85,75 @@ TEST(Hurvel, UnitRecordBytes)
     }
 }
 
+// The machine HURVEL is made for, field by field: the identity and firmware versions its header expects, the
+// rest its own data.
+TEST(Hurvel, DefaultMachine)
+{
+    using P = machine::Profile;
+    const P p = models::hurvel::default_machine();
+    EXPECT_EQ(p.identity, (P::Identity{.model_byte = 0xFC,
+                                       .submodel_byte = 0,
+                                       .machine_id = 0x4A,
+                                       .bios_version = "V1.30",
+                                       .maker = "KELDANO",
+                                       .cpu_type = 0,
+                                       .info_market = 0,
+                                       .info_flags = 0x01,
+                                       .info_19 = 0,
+                                       .info_1a = 0}));
+    EXPECT_EQ(p.memory, (P::Memory{.base_kb = 640, .extended_kb = 7168}));
+    EXPECT_EQ(p.cpu, (P::Cpu{.mhz = 75, .v86 = false, .loop_clocks = 7}));
+    EXPECT_EQ(p.clock.start, (machine::DateTime{.year = 1995, .month = 1, .day = 2, .hour = 9}));
+    for (const P::FloppyDrive& drive : p.floppy) {
+        EXPECT_EQ(drive, (P::FloppyDrive{.type = machine::FloppyType::M1_44, .image = "", .write_protected = false,
+                                         .change_line = true}));
+    }
+    EXPECT_EQ(p.hard_disk[0], (P::HardDisk{.present = true,
+                                           .cylinders = 615,
+                                           .heads = 4,
+                                           .sectors = 17,
+                                           .image = "",
+                                           .model = "FIXED DISK DRIVE",
+                                           .serial = "HD00000001",
+                                           .firmware = "1.00",
+                                           .rpm = 3600,
+                                           .seek_track_ms = 3,
+                                           .seek_full_ms = 25}));
+    EXPECT_FALSE(p.hard_disk[1].present);
+    EXPECT_EQ(p.ports, (P::Ports{.com1 = true, .com2 = false, .lpt1 = true}));
+    EXPECT_EQ(p.keyboard, (P::Keyboard{.kbc_version = "V1.00",
+                                       .scc_version = "V1.00",
+                                       .kbc_state = 0x00,
+                                       .hw_status = 0x08,
+                                       .double_byte = false}));
+    EXPECT_EQ(p.video, (P::Video{.monochrome = false,
+                                 .display_type = 1,
+                                 .switch_setting = 9,
+                                 .output = machine::DisplayOutput::Lcd}));
+    EXPECT_EQ(p.printer, (P::Printer{.attached = P::Printer::Attached::Printer,
+                                     .select_held = true,
+                                     .bidirectional = P::Printer::Bidirectional::Ecp,
+                                     .control_readback = P::Printer::ControlReadback::Pins}));
+    EXPECT_EQ(p.firmware.setup_items, (std::vector<P::Firmware::SetupItem>{{0x0100, 1},
+                                                                            {0x0101, 0},
+                                                                            {0x0102, 1},
+                                                                            {0x0104, 0},
+                                                                            {0x0105, 1},
+                                                                            {0x0106, 1},
+                                                                            {0x0110, 1},
+                                                                            {0x0115, 0},
+                                                                            {0x011F, 0},
+                                                                            {0x0122, 0},
+                                                                            {0x0501, 0}}));
+    EXPECT_TRUE(p.firmware.pci.empty());
+    EXPECT_EQ(p.system_registers, P::SystemRegisters{});
+    EXPECT_EQ(p.boot_rom, (P::BootRom{.version = "V1.00", .mapping = P::BootRom::Mapping::Chipset, .version_offset = 0x18}));
+    EXPECT_EQ(p.psu_micro, (P::PsuMicro{.version = "V1.00", .first_index = 0x41, .state = P::PsuMicro::State::Healthy}));
+    EXPECT_TRUE(p.faults.empty());
+    EXPECT_EQ(p.dos, (P::Dos{.version = 0x0500, .country = 1}));
+    EXPECT_EQ(p.start.command, "");
+}
+
 // Esc at the main menu: back at MS-DOS with every vector the program took over as the start found it.
 TEST(Hurvel, ExitLeavesTheMachineAsFound)
 {
