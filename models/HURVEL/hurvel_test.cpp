@@ -147,8 +147,10 @@ TEST(Hurvel, DefaultMachine)
                                                                             {0x0501, 0}}));
     EXPECT_TRUE(p.firmware.pci.empty());
     EXPECT_EQ(p.system_registers, P::SystemRegisters{});
-    EXPECT_EQ(p.boot_rom, (P::BootRom{.version = "V1.00", .mapping = P::BootRom::Mapping::Chipset, .version_offset = 0x18}));
-    EXPECT_EQ(p.psu_micro, (P::PsuMicro{.version = "V1.00", .first_index = 0x41, .state = P::PsuMicro::State::Healthy}));
+    EXPECT_EQ(p.boot_rom,
+              (P::BootRom{.version = "V1.00", .mapping = P::BootRom::Mapping::Chipset, .version_offset = 0x18}));
+    EXPECT_EQ(p.psu_micro,
+              (P::PsuMicro{.version = "V1.00", .first_index = 0x41, .state = P::PsuMicro::State::Healthy}));
     EXPECT_TRUE(p.faults.empty());
     EXPECT_EQ(p.dos, (P::Dos{.version = 0x0500, .country = 1}));
     EXPECT_EQ(p.start.command, "");
