@@ -63,7 +63,12 @@ inline ModelData reference_model(const ReferenceHeader& h = reference_header())
                          " 7 - ASYNC TEST",    " 8 - HARD DISK TEST",   " 9 - REAL TIMER TEST",
                          "10 - NDP TEST",      "11 - EXPANSION TEST",   "88 - ERROR RETRY COUNT SET",
                          "99 - EXIT TO DIAGNOSTICS MENU"};
+    // The forms of the reference program.
+    d.variants = generation4_variants();
     d.variants.model_variant_suffix = true;
+    d.variants.sysreq_hook = true;
+    d.variants.setup_size = 0x1000;
+    d.variants.line_test_hours = false;
     return d;
 }
 

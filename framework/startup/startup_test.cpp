@@ -365,16 +365,7 @@ TEST(Startup, StartAndExitForms)
              v.saves_int15 = false;
          },
          false, false, 0x3000, true, {{0x0000, 0x00}, {0x7001, 0x00}}},
-        {"generation-3 work segment and exit",
-         [](FrameworkVariants& v) {
-             v.generation = Generation::Three;
-             v.maker_identity_check = false;
-             v.work_segment_offset = 0x2000;
-             v.floppy_mode_saved = false;
-             v.diskette_reset_at_exit = false;
-             v.cpu_speed.measured = false;
-         },
-         true, true, 0x2000, false, {}},
+        {"generation 3", [](FrameworkVariants& v) { v = generation3_variants(); }, true, true, 0x2000, false, {}},
     };
     for (const auto& c : cases) {
         ModelData model = framework::testing::reference_model();

@@ -113,7 +113,11 @@ framework::ModelData build()
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
     d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::MemoryForm{}));
+    d.variants = framework::generation4_variants();
     d.variants.model_variant_suffix = true;
+    d.variants.sysreq_hook = true;
+    d.variants.setup_size = 0x1000;
+    d.variants.line_test_hours = false;
     d.factory_modes = &factory::modes();
     d.auxiliary_programs = {"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM", "OMBLEK.COM", "ZIRVOK.COM"};
     return d;
