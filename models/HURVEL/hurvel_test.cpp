@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "console/screen_text.h"
 #include "framework/image/variables.h"
@@ -18,12 +19,13 @@ namespace {
 
 namespace keys = machine::keys;
 
-std::unique_ptr<testkit::Session> start(const machine::Profile& profile = models::hurvel::default_machine())
+std::unique_ptr<testkit::Session> start(const machine::Profile& profile = models::hurvel::default_machine(),
+                                        std::string_view tail = "")
 {
     machine::ProgramRegistry programs;
     programs.add(models::hurvel::program());
     machine::standins::add_standins(programs);
-    auto s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL");
+    auto s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL", tail);
     s->run_until_idle();
     return s;
 }
@@ -154,6 +156,21 @@ TEST(Hurvel, DefaultMachine)
     EXPECT_TRUE(p.faults.empty());
     EXPECT_EQ(p.dos, (P::Dos{.version = 0x0500, .country = 1}));
     EXPECT_EQ(p.start.command, "");
+}
+
+// The line test and the PCB test are not built yet: the factory's modes refuse them and go back to MS-DOS.
+TEST(Hurvel, LineAndPcbTestsAreRefused)
+{
+    for (const char* tail : {"2", "3"}) {
+        auto s = start(models::hurvel::default_machine(), tail);
+        EXPECT_EQ(s->screen().line(11).substr(0, 74),
+                  "The line test (2) and the PCB test (3) are not available in this version. ")
+            << tail;
+        EXPECT_EQ(s->screen().line(12).substr(0, 34), "Press any key to return to MS-DOS.") << tail;
+        press(*s, {keys::kEnter});
+        ASSERT_TRUE(s->ended()) << tail << ": " << s->fault();
+        EXPECT_EQ(s->exit_code(), 0) << tail;
+    }
 }
 
 // Esc at the main menu: back at MS-DOS with every vector the program took over as the start found it.
