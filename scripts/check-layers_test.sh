@@ -13,9 +13,9 @@ tree() {
     shift
     mkdir -p "$dir/scripts"
     cp "$check" "$dir/scripts/check-layers"
-    for spec in "$@"; do
-        mkdir -p "$dir/$(dirname "${spec%%=*}")"
-        printf '%s\n' "${spec#*=}" >"$dir/${spec%%=*}"
+    for entry in "$@"; do
+        mkdir -p "$dir/$(dirname "${entry%%=*}")"
+        printf '%s\n' "${entry#*=}" >"$dir/${entry%%=*}"
     done
     echo "$dir"
 }
