@@ -26,13 +26,11 @@ inline constexpr std::uint16_t kKey1 = 0x0231, kKey2 = 0x0332, kKey3 = 0x0433;
 // HURVEL's model with the RAM record as the reference program has it (start segment 0, the INT 12H end, the
 // parity check on), and with `form` in place of its memory module's.
 inline framework::ModelData memory_model(const MemoryForm& form = MemoryForm{},
-                                         std::array<std::uint8_t, 5> record = {0x00, 0x00, 0x00, 0x00, 'y'})
+                                         framework::MemoryRecord record = {.parity_check_select = 'y'})
 {
     framework::ModelData d = models::hurvel::model();
     for (framework::HeaderField& f : d.header) {
-        if (f.slot != framework::HeaderSlot::Ram) continue;
-        f.value.assign(8, 0x00);
-        std::copy(record.begin(), record.end(), f.value.begin());
+        if (f.slot == framework::HeaderSlot::Ram) f.value = framework::record_bytes(record);
     }
     for (framework::module::ModuleDefinition& definition : d.modules)
         if (definition.group == 2) definition = memory_module(form);
