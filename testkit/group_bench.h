@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/errorlog/log_header.h"
+#include "framework/image/reference_header.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/model/model_data.h"
 #include "framework/program/model_program.h"
@@ -37,25 +38,20 @@ struct Answer {
 
 // What a group brings into the test program.
 struct GroupPlug {
-    framework::GroupData group;                  // sub-test menu and error table
-    framework::module::ModuleDefinition module;  // what runs behind the items
-    // A unit record in place of the test program's (its value bytes from the first on).
-    std::optional<framework::HeaderSlot> record_slot{};
-    std::vector<std::uint8_t> record{};
+    framework::GroupData group;                 // sub-test menu and error table
+    framework::module::ModuleDefinition module; // what runs behind the items
+    // The group's unit record in the test program's header, filled by name.
+    std::function<void(framework::ReferenceHeader&)> records{};
 };
 
 // The test program with `plug` in it (its test menu lists every group; only the plugged one has a module).
 inline framework::ModelData test_program(const GroupPlug& plug)
 {
-    framework::ModelData d = framework::testing::reference_model();
+    framework::ReferenceHeader h = framework::testing::reference_header();
+    if (plug.records) plug.records(h);
+    framework::ModelData d = framework::testing::reference_model(h);
     d.groups = {plug.group};
     d.modules = {plug.module};
-    if (plug.record_slot) {
-        for (framework::HeaderField& f : d.header) {
-            if (f.slot != *plug.record_slot) continue;
-            for (std::size_t i = 0; i < plug.record.size() && i < f.value.size(); ++i) f.value[i] = plug.record[i];
-        }
-    }
     return d;
 }
 

@@ -1,4 +1,3 @@
-#include "factory/line_run.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/control/entries.h"
 #include "framework/control/test_control.h"
@@ -47,7 +46,7 @@ void tc_normal_entry(ModelProgram& p)
     module::restore_changes(p);
     if (painted_the_screen(p)) show_test_header(p);
     screen::clear_area(p, 20, 0, 398);
-    factory::check_line_run_time_limit(p);
+    p.factory_modes().check_line_run_time_limit(p);
 
     machine::RecordView tc = p.tc();
     machine::RecordView sys = p.sys();

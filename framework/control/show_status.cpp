@@ -1,7 +1,6 @@
 #include <array>
 #include <string>
 
-#include "factory/line_run.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/control/entries.h"
 #include "framework/control/test_screen.h"
@@ -76,7 +75,7 @@ void tc_show_status(ModelProgram& p)
     show_test_code(p);
     show_status_fields(p);
     breaks::check_break_request(p);
-    factory::check_line_run_time_limit(p);
+    p.factory_modes().check_line_run_time_limit(p);
 }
 
 } // namespace framework::control

@@ -1,8 +1,6 @@
 #include "framework/module/frame.h"
-#include "machine/core/trampoline.h"
 
 #include <string>
-#include "machine/core/trampoline.h"
 
 #include "framework/control/entries.h"
 #include "framework/control/test_control.h"
@@ -10,7 +8,9 @@
 #include "framework/image/sys_parameter.h"
 #include "framework/model/model_data.h"
 #include "framework/module/module.h"
+#include "framework/module/variable_layout.h"
 #include "framework/program/model_program.h"
+#include "machine/core/trampoline.h"
 
 namespace framework::module {
 
@@ -45,6 +45,16 @@ void place_slot(ImageBuilder& b, std::uint16_t& at)
     machine::jump_to({p.segment(), p.image(static_cast<std::uint16_t>(place.table + 2 * (n - 1))).word(0)});
 }
 
+// "HURVEL group 5 (FLOPPY DISK)": the program, the group and its sub-test menu's title.
+std::string module_name(const ModelData& model, const ModuleDefinition& definition)
+{
+    std::string name = model.name + " group " + std::to_string(definition.group);
+    for (const GroupData& g : model.groups) {
+        if (g.group == definition.group && !g.title.empty()) name += " (" + g.title + ")";
+    }
+    return name;
+}
+
 } // namespace
 
 void place_modules(ImageBuilder& b, const ModelData& model)
@@ -52,6 +62,7 @@ void place_modules(ImageBuilder& b, const ModelData& model)
     ImageLayout& l = b.layout();
     l.modules.clear();
     for (const ModuleDefinition& definition : model.modules) {
+        check_variable_layout(definition, module_name(model, definition));
         ModulePlace place;
         place.group = definition.group;
         place.code_start = b.here();

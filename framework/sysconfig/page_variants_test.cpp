@@ -107,7 +107,10 @@ std::vector<Variant> variants()
               [](ConfigurationPage& f) { f.extended_memory = ExtendedMemoryForm::MegabytesAndKilobytes; })},
         {"rotary switch",
          with(PageLayout::RotarySwitch,
-              [](ConfigurationPage& f) { f.extended_memory = ExtendedMemoryForm::MegabytesAndKilobytes; })},
+              [](ConfigurationPage& f) {
+                  f.extended_memory = ExtendedMemoryForm::MegabytesAndKilobytes;
+                  f.rotary_switch_text = "* - 1 SARVENU ROTARY SWITCH";
+              })},
         {"pcmcia slots",
          with(PageLayout::PcmciaSlots,
               [](ConfigurationPage& f) {

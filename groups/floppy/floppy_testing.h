@@ -65,8 +65,17 @@ inline testkit::GroupPlug floppy_plug(const FloppyVariant& v = generation4_form(
                                  {0x80, "FDD - TIME OUT ERROR"},
                                  {0xEE, "FDD - WRITE BUFFER ERROR"}}},
             .module = floppy_module(v),
-            .record_slot = framework::HeaderSlot::Fdd,
-            .record = {'0', 79, 2, 9, 0x03, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0x00}};
+            .records = [](framework::ReferenceHeader& h) {
+                h.fdd = {.drive_selection = '0',
+                         .last_track = 79,
+                         .heads = 2,
+                         .sectors_per_track = 9,
+                         .retry_count = 3,
+                         .drive_sectors_per_track = {9, 9},
+                         .end_track = {79, 79},
+                         .hd_sectors_per_track = {18, 18},
+                         .media_type = {3, 3}};
+            }};
 }
 
 inline std::unique_ptr<machine::DiskImage> blank_medium(machine::FloppyType type, std::uint8_t fill = 0xF6)

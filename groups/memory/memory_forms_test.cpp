@@ -84,7 +84,7 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
         p.system_registers.values[0xDA] = c.model_variant;
         MemoryRun r(p, memory_model(form), [&c](MemoryRun& run) {
             run.program->vars().set_byte(framework::vars::kDomesticFlag, c.market);
-            run.program->header(framework::HeaderSlot::Rom).set_byte(5, c.model_index);
+            run.program->header(framework::HeaderSlot::Rom).set_byte(framework::unit::kModelIndex, c.model_index);
             run.program->jump(framework::Routine::TaskSelect);
         });
         r.choose(5);

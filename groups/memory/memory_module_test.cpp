@@ -84,25 +84,27 @@ TEST(MemoryRealMode, RangeLineShowsWhatIsTested)
         const char* what;
         std::uint16_t base_kb;
         MemoryForm form;
-        std::array<std::uint8_t, 5> record;
+        framework::MemoryRecord record;
         int sub_test;
         const char* line;
     };
     const MemoryForm per_block = block_by_block_form();
-    const std::array<std::uint8_t, 5> reference{0x00, 0x00, 0x00, 0x00, 'y'};
+    const framework::MemoryRecord reference{.parity_check_select = 'y'};
     const Case cases[] = {
         {"640 KB", 640, MemoryForm{}, reference, 1, "Main memory area = 000000h - 09FFFFh"},
         {"the partial top bank is not tested", 639, MemoryForm{}, reference, 3, "Main memory area = 000000h - 08FFFFh"},
         {"the address pattern above the work buffers", 640, MemoryForm{}, reference, 2, nullptr},
-        {"an end limit in the record", 640, MemoryForm{}, {0x00, 0x00, 0x34, 0x82, 'y'}, 1,
+        {"an end limit in the record", 640, MemoryForm{}, {.ram_end_limit = 0x8234, .parity_check_select = 'y'}, 1,
          "Main memory area = 000000h - 07FFFFh"},
-        {"a start segment in the record", 640, MemoryForm{}, {0x00, 0x10, 0x00, 0x00, 'y'}, 1,
+        {"a start segment in the record", 640, MemoryForm{}, {.ram_start_segment = 0x1000, .parity_check_select = 'y'}, 1,
          "Main memory area = 010000h - 09FFFFh"},
-        {"a limit below 1000h: the first bank all the same", 640, MemoryForm{}, {0x00, 0x00, 0x00, 0x08, 'y'}, 1,
+        {"a limit below 1000h: the first bank all the same", 640, MemoryForm{},
+         {.ram_end_limit = 0x0800, .parity_check_select = 'y'}, 1,
          "Main memory area = 000000h - 00FFFFh"},
         {"the partial bank tested block by block", 639, per_block, reference, 1,
          "Main memory area = 000000h - 09FBFFh"},
-        {"a limit below 1000h counts for nothing there", 640, per_block, {0x00, 0x00, 0x00, 0x08, 'y'}, 1,
+        {"a limit below 1000h counts for nothing there", 640, per_block,
+         {.ram_end_limit = 0x0800, .parity_check_select = 'y'}, 1,
          "Main memory area = 000000h - 09FFFFh"},
     };
     for (const Case& c : cases) {
@@ -199,7 +201,7 @@ TEST(MemoryRealMode, ParityLatchIsReportedOnlyWithTheRecordsSwitch)
     for (const std::uint8_t parity_switch : {std::uint8_t{'y'}, std::uint8_t{'n'}}) {
         SCOPED_TRACE(parity_switch);
         MemoryRun r(with_faults({machine::ParityErrorFault{.address = 0x64321}}),
-                    memory_model(MemoryForm{}, {0x00, 0x00, 0x00, 0x00, parity_switch}));
+                    memory_model(MemoryForm{}, {.parity_check_select = parity_switch}));
         r.start(1);
         if (parity_switch != 'y') {
             EXPECT_EQ(r.run_state(), "COMPLETED  ");

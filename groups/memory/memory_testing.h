@@ -3,7 +3,6 @@
 // log, and checksums of the simulated memory taken from outside the program. Included by tests only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -27,7 +26,7 @@ inline constexpr std::uint16_t kKey1 = 0x0231, kKey2 = 0x0332, kKey3 = 0x0433;
 // texts of the codes the module reports, and the RAM record `record` (by default from segment 0 to the INT 12H
 // end, the parity check on).
 inline testkit::GroupPlug memory_plug(const MemoryForm& form = MemoryForm{},
-                                      std::array<std::uint8_t, 5> record = {0x00, 0x00, 0x00, 0x00, 'y'})
+                                      framework::MemoryRecord record = {.parity_check_select = 'y'})
 {
     return {.group = {.group = kMemoryGroup,
                       .title = "MEMORY TEST",
@@ -37,12 +36,11 @@ inline testkit::GroupPlug memory_plug(const MemoryForm& form = MemoryForm{},
                                  {0x02, "RAM - PROTECTED MODE NO CHANGE"},
                                  {0xDD, "RAM - CACHE MEMORY ERROR"}}},
             .module = memory_module(form),
-            .record_slot = framework::HeaderSlot::Ram,
-            .record = {record[0], record[1], record[2], record[3], record[4], 0x00, 0x00, 0x00}};
+            .records = [record](framework::ReferenceHeader& h) { h.ram = record; }};
 }
 
 inline framework::ModelData memory_model(const MemoryForm& form = MemoryForm{},
-                                         std::array<std::uint8_t, 5> record = {0x00, 0x00, 0x00, 0x00, 'y'})
+                                         framework::MemoryRecord record = {.parity_check_select = 'y'})
 {
     return testkit::test_program(memory_plug(form, record));
 }
