@@ -4,6 +4,7 @@
 #include "framework/control/test_screen.h"
 #include "framework/errorlog/error_log.h"
 #include "framework/image/sys_parameter.h"
+#include "framework/image/variables.h"
 #include "framework/module/restore.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
@@ -68,7 +69,10 @@ void tc_normal_entry(ModelProgram& p)
         run_test_control(p, true);
     }
     show_run_state(p, tc.word(tc::kErrorCount) == 0 ? RunState::Completed : RunState::Aborted);
-    p.jump(p.run_mode() == '0' ? Routine::SubTestSel : Routine::TaskSelect);
+    if (p.run_mode() != '0') p.jump(Routine::TaskSelect);
+    // SUB-TEST SEL would clear the result at once: it keeps it on show until the next sub-test is chosen.
+    p.vars().set_byte(vars::kResultKept, 1);
+    p.jump(Routine::SubTestSel);
 }
 
 } // namespace framework::control

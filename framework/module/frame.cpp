@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/control/entries.h"
 #include "framework/control/test_control.h"
 #include "framework/image/image_builder.h"
 #include "framework/image/sys_parameter.h"
@@ -122,8 +123,9 @@ void map_modules(ModelProgram& p)
         static const std::uint8_t functions[4] = {0x00, 0x01, 0x04, 0x05};
         static const char* const names[4] = {"error stub", "normal end", "abort", "back to TEST SELECT"};
         for (std::size_t k = 0; k < 4; ++k) {
-            map(place.stubs[k], names[k], [&p, k](machine::Registers&) {
+            map(place.stubs[k], names[k], [&p, &definition, k](machine::Registers&) {
                 machine::RecordView sys = p.sys();
+                if (k == 0 && definition.stub_refreshes_status) control::refresh_status_fields(p);
                 if (k == 0) sys.set_byte(sys::kCodeSegmentByte, static_cast<std::uint8_t>(p.segment() >> 8));
                 machine::Registers r = p.regs();
                 r.ah = functions[k];

@@ -31,6 +31,9 @@ struct ModuleDefinition {
     // CONTINUE and RETRY preset to the normal-end stub, so a sub-test that sets neither ends normally after an
     // error (generation 4).
     bool preset_normal_end = true;
+    // The error stub first converts the report into the status fields (the disk modules'), so the error line's
+    // fields and the log record name the failing request rather than the last position reported.
+    bool stub_refreshes_status = false;
     Step prepare{}; // before the init (interrupt, NMI and latch handling)
     Step init{};    // after the copy
     // Sub-test n at n - 1; an empty entry, or a number past the table, ends normally.

@@ -65,6 +65,7 @@ framework::module::ModuleDefinition floppy_module(const FloppyVariant& variant)
     definition.group = kFloppyGroup;
     definition.unit_bytes = var::kRecordBytes;
     definition.variable_bytes = var::kSize;
+    definition.stub_refreshes_status = true;
     definition.variables = variable_layout();
     definition.init = [variant](Module& m) { init_floppy_group(m, variant); };
     const auto entry = [variant](void (*fn)(Module&, const FloppyVariant&)) -> Step {

@@ -26,7 +26,6 @@ std::vector<framework::module::ModuleVariable> variable_layout()
         {"kBuffer", var::kBuffer, 2},
         {"kStatus", var::kStatus, 1},
         {"kFirstFailure", var::kFirstFailure, 1},
-        {"kRetriesLeft", var::kRetriesLeft, 1},
         {"kDone", var::kDone, 2},
         {"kRandomAt", var::kRandomAt, 2},
         {"kRandomWord", var::kRandomWord, 2},

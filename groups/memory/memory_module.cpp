@@ -78,6 +78,7 @@ framework::module::ModuleDefinition memory_module(const MemoryForm& memory_form)
     definition.variable_bytes = var::kSize;
     definition.variables = variable_layout();
     definition.preset_normal_end = false;
+    definition.stub_refreshes_status = true;
     definition.code_bytes = code::kSize;
     definition.prepare = prepare;
     definition.normal_end = end_group;

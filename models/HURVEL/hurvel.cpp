@@ -112,7 +112,7 @@ framework::ModelData build()
     d.auxiliary_items = {0x34}; // the pointing stick
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
-    d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::MemoryForm{}));
+    d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::generation4_form()));
     d.variants = framework::generation4_variants();
     d.variants.model_variant_suffix = true;
     d.variants.sysreq_hook = true;

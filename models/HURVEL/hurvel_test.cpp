@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "console/screen_text.h"
@@ -13,6 +11,7 @@
 #include "framework/program/program_image.h"
 #include "machine/devices/key_words.h"
 #include "machine/standins/standins.h"
+#include "testkit/golden.h"
 #include "testkit/session.h"
 
 namespace {
@@ -38,13 +37,7 @@ void press(testkit::Session& s, std::initializer_list<std::uint16_t> words)
     }
 }
 
-std::string golden(const std::string& name)
-{
-    std::ifstream in("models/HURVEL/testdata/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string golden(const std::string& name) { return testkit::golden("models/HURVEL/testdata/" + name); }
 
 std::string dump(testkit::Session& s) { return console::dump_screen(s.screen()); }
 
