@@ -14,7 +14,6 @@
 #include "framework/program/program_testing.h"
 #include "machine/devices/key_words.h"
 #include "models/HURVEL/hurvel.h"
-#include "groups/memory/memory_testing.h"
 
 namespace {
 
@@ -31,8 +30,7 @@ int passes(testkit::Session& s) { return std::stoi(s.screen().line(4).substr(12,
 // MEMORY TEST, sub-test `n`, TEST LOOP on: the run is under way when this returns.
 std::unique_ptr<testkit::Session> start_loop(const machine::Profile& profile, int n)
 {
-    static const framework::ModelData model = groups::memory::testing::memory_model();
-    auto s = framework::testing::start_program(model, profile);
+    auto s = framework::testing::start_program(models::hurvel::model(), profile);
     s->run_until_idle();
     for (const std::uint16_t k : {keys::kEnter, keys::kDown, keys::kEnter}) press(*s, k);
     for (int i = 1; i < n; ++i) press(*s, keys::kDown);

@@ -11,5 +11,9 @@ namespace framework::control {
 [[noreturn]] void tc_error_entry(ModelProgram& p);
 [[noreturn]] void tc_normal_entry(ModelProgram& p);
 void tc_show_status(ModelProgram& p);
+// The status display's conversion alone: SYS_PARAMATER's report into the test code and the `StatusBlock`
+// texts, nothing drawn and no break poll. The disk modules' error stub makes it, so the error entry shows and
+// logs the failing request, not the last good one.
+void refresh_status_fields(ModelProgram& p);
 
 } // namespace framework::control

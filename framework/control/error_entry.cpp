@@ -93,6 +93,7 @@ void tc_error_entry(ModelProgram& p)
         screen::beep(p);
         tc.set_word(tc::kErrorCount, static_cast<std::uint16_t>(tc.word(tc::kErrorCount) + 1));
         set_count_field(p, Field::ErrorCount, tc.word(tc::kErrorCount));
+        show_test_code(p);
         show_status_fields(p);
         errors::show_error_message(p);
     }

@@ -1,10 +1,10 @@
-#include "factory/line_run.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/control/entries.h"
 #include "framework/control/test_control.h"
 #include "framework/control/test_screen.h"
 #include "framework/errorlog/error_log.h"
 #include "framework/image/sys_parameter.h"
+#include "framework/image/variables.h"
 #include "framework/module/restore.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
@@ -46,7 +46,7 @@ void tc_normal_entry(ModelProgram& p)
     module::restore_changes(p);
     if (painted_the_screen(p)) show_test_header(p);
     screen::clear_area(p, 20, 0, 398);
-    factory::check_line_run_time_limit(p);
+    p.factory_modes().check_line_run_time_limit(p);
 
     machine::RecordView tc = p.tc();
     machine::RecordView sys = p.sys();
@@ -69,7 +69,10 @@ void tc_normal_entry(ModelProgram& p)
         run_test_control(p, true);
     }
     show_run_state(p, tc.word(tc::kErrorCount) == 0 ? RunState::Completed : RunState::Aborted);
-    p.jump(p.run_mode() == '0' ? Routine::SubTestSel : Routine::TaskSelect);
+    if (p.run_mode() != '0') p.jump(Routine::TaskSelect);
+    // SUB-TEST SEL would clear the result at once: it keeps it on show until the next sub-test is chosen.
+    p.vars().set_byte(vars::kResultKept, 1);
+    p.jump(Routine::SubTestSel);
 }
 
 } // namespace framework::control

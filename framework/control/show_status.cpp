@@ -1,7 +1,6 @@
 #include <array>
 #include <string>
 
-#include "factory/line_run.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/control/entries.h"
 #include "framework/control/test_screen.h"
@@ -49,7 +48,7 @@ std::string address_text(std::uint8_t group, std::uint8_t sub_test, const std::a
 
 } // namespace
 
-void tc_show_status(ModelProgram& p)
+void refresh_status_fields(ModelProgram& p)
 {
     machine::RecordView sys = p.sys();
     const std::uint8_t group = sys.byte(sys::kTestGroup);
@@ -67,12 +66,16 @@ void tc_show_status(ModelProgram& p)
     const std::array<std::uint8_t, 4> report{sys.byte(sys::kTestUnit), sys.byte(sys::kAddressHigh),
                                              sys.byte(sys::kAddressWord), sys.byte(sys::kAddressWord + 1)};
     p.image(field_text(p, Field::Address)).set_text(0, address_text(group, sys.byte(sys::kSubTest), report));
+}
 
-    if (group == kDisplayGroup) show_test_header(p);
+void tc_show_status(ModelProgram& p)
+{
+    refresh_status_fields(p);
+    if (p.sys().byte(sys::kTestGroup) == kDisplayGroup) show_test_header(p);
     show_test_code(p);
     show_status_fields(p);
     breaks::check_break_request(p);
-    factory::check_line_run_time_limit(p);
+    p.factory_modes().check_line_run_time_limit(p);
 }
 
 } // namespace framework::control

@@ -10,7 +10,6 @@
 #include "framework/image/variables.h"
 #include "framework/module/module.h"
 #include "framework/program/program_testing.h"
-#include "framework/subtest/subtest_select.h"
 #include "machine/devices/key_words.h"
 
 namespace framework {
@@ -102,6 +101,11 @@ module::ModuleDefinition test_module()
             m.program().vars().set_byte(vars::kCtrlBreakFlag, 1);
             m.error(kChecksumError, Report{});
         },
+        // 07: a progress report, then an error at another place.
+        [](Module& m) {
+            m.report(Report{.address_word = 0x0011});
+            m.error(kChecksumError, Report{.address_word = 0x0022, .write_data = 0xA5, .read_data = 0x5A});
+        },
     };
     definition.points = {
         [](Module& m) { run_steps(m); },
@@ -119,7 +123,7 @@ ModelData model_with_module()
     model.groups = {{.group = 1,
                      .title = "SYSTEM TEST",
                      .items = {"01 - Fails once", "02 - Retry record", "03 - Vector", "04 - Steps", "05 - Ways out",
-                               "06 - Break"},
+                               "06 - Break", "07 - Moves on"},
                      .errors = {{kChecksumError, "ROM - CHECKSUM ERROR"}}}};
     model.modules = {test_module()};
     return model;
@@ -167,21 +171,6 @@ struct TestRun {
             return a.write && a.port == 0x61 && (a.value & 0x03) == 0x03;
         }));
     }
-    // SUB-TEST SEL, when a run comes back to it, as a place that waits with the run's last screen on show.
-    void hold_at_subtest_select()
-    {
-        program->machine().code().map(program->address(Routine::SubTestSel), "held SUB-TEST SEL",
-                                      [this](machine::Registers&) {
-                                          if (program->sys().byte(sys::kMenuLevel) != sys::kLevelSubTestSel) {
-                                              subtest::run_subtest_select(*program);
-                                          }
-                                          machine::Registers k;
-                                          k.ah = 0x00;
-                                          program->interrupt(0x16, k);
-                                          program->jump(Routine::TaskSelect);
-                                      }, program->owner());
-    }
-
     ModelData model;
     ModelProgram* program = nullptr;
     std::vector<std::uint8_t> logged;
@@ -230,7 +219,6 @@ TEST(ErrorEntry, RetryAndContinueResumeWithTheModulesState)
     for (const std::uint16_t answer : {std::uint16_t{0x0433}, std::uint16_t{0x0332}}) { // '3' retry, '2' continue
         TestRun r;
         r.start(1, false, true);
-        r.hold_at_subtest_select();
         r.press({answer});
         EXPECT_EQ(r.at(0, 18, 11), "ABORTED    ") << answer;
         EXPECT_EQ(r.at(4, 35, 5), "00001");
@@ -244,18 +232,64 @@ TEST(ErrorEntry, RetryAndContinueResumeWithTheModulesState)
 TEST(ErrorEntry, ErrorStopOffGoesOn)
 {
     TestRun r;
-    r.hold_at_subtest_select();
     r.start(1, false, false);
+    // The run ended and the sub-test menu came back with its result: an ABORTED run, not one that never ran.
+    EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
     EXPECT_EQ(r.at(0, 18, 11), "ABORTED    ");
     EXPECT_EQ(r.at(4, 35, 5), "00001");
     EXPECT_EQ(r.at(8, 55, 20), std::string(20, ' '));
     EXPECT_EQ(r.beeps(), 1);
 }
 
+// A manual run ends in the sub-test menu with its result on show: state, test code, sub-test, counts and the
+// last report. Choosing the next sub-test clears it as SUB-TEST SEL does at every entry; so does leaving.
+TEST(NormalEntry, TheResultStaysOnShowUntilTheNextChoice)
+{
+    TestRun r;
+    r.start(4, false, true);
+    EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
+    EXPECT_EQ(r.highlight_row(), 13) << "the cursor on the sub-test that ran";
+    EXPECT_EQ(r.at(0, 18, 11), "COMPLETED  ");
+    EXPECT_EQ(r.at(0, 33, 7), " 104000");
+    EXPECT_EQ(r.at(3, 12, 2), "04");
+    EXPECT_EQ(r.at(4, 12, 5), "00000");
+    EXPECT_EQ(r.at(4, 35, 5), "00000");
+    EXPECT_EQ(r.at(6, 12, 8), "00000003");
+
+    r.press({keys::kUp, keys::kEnter}); // 03, up to its form
+    EXPECT_TRUE(r.session->screen().contains("TEST  LOOP     : "));
+    EXPECT_EQ(r.at(0, 18, 11), std::string(11, ' '));
+    EXPECT_EQ(r.at(0, 33, 7), " 103000");
+    EXPECT_EQ(r.at(3, 12, 2), "03");
+    EXPECT_EQ(r.at(6, 12, 8), "000000  ");
+
+    r.press({keys::kEsc}); // back from the form: the menu as SUB-TEST SEL always draws it
+    EXPECT_EQ(r.at(4, 12, 5), "XXXXX");
+    EXPECT_EQ(r.at(0, 18, 11), std::string(11, ' '));
+}
+
+// The disk and memory modules' error stub puts the failing report into the status fields before the error
+// entry: the box and the log show the failing place. Other modules show what their last report left there.
+TEST(Frame, TheRefreshingErrorStubShowsTheFailingReport)
+{
+    for (const bool refreshes : {true, false}) {
+        SCOPED_TRACE(refreshes ? "refreshing stub" : "plain stub");
+        ModelData model = model_with_module();
+        model.modules.front().stub_refreshes_status = refreshes;
+        TestRun r(model);
+        r.start(7, false, true);
+        ASSERT_EQ(r.at(8, 55, 20), "[[ HALT OPERATION ]]");
+        EXPECT_EQ(r.at(6, 12, 8), refreshes ? "00000022" : "00000011");
+        EXPECT_EQ(r.at(6, 36, 2), refreshes ? "01" : "00");
+        EXPECT_EQ(r.at(5, 12, 2), refreshes ? "A5" : "00");
+        EXPECT_EQ(r.at(5, 35, 2), refreshes ? "5A" : "00");
+        EXPECT_EQ(r.at(0, 38, 2), refreshes ? "01" : "00") << "the test code's status";
+    }
+}
+
 TEST(ErrorEntry, RetryRecordIsOnlyLogged)
 {
     TestRun r;
-    r.hold_at_subtest_select();
     r.start(2, false, true);
     EXPECT_EQ(r.beeps(), 0);
     EXPECT_EQ(r.logged, std::vector<std::uint8_t>{1});
@@ -323,6 +357,9 @@ TEST(NormalEntry, LoopCountsPassesUntilCtrlBreak)
     r.press({keys::kCtrlBreak});
     EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
     EXPECT_EQ(r.highlight_row(), 13);
+    // A stopped loop is no result to keep: the menu as it always comes.
+    EXPECT_EQ(r.at(0, 18, 11), std::string(11, ' '));
+    EXPECT_EQ(r.at(4, 12, 5), "XXXXX");
 }
 
 } // namespace

@@ -110,6 +110,12 @@ void show_run_state(ModelProgram& p, RunState state)
     screen::show(p, p.text(t));
 }
 
+void clear_run_state(ModelProgram& p)
+{
+    const machine::RecordView state = p.image(p.record(Text::InProgress, 0));
+    screen::clear_area(p, state.byte(0), state.byte(1), state.byte(2));
+}
+
 void reset_status_fields(ModelProgram& p)
 {
     if (!list_run(p)) return;

@@ -23,6 +23,8 @@ void show_test_code(ModelProgram& p);
 void show_status_fields(ModelProgram& p);
 void show_group_title(ModelProgram& p);
 void show_run_state(ModelProgram& p, RunState state);
+// The run state's place blanked.
+void clear_run_state(ModelProgram& p);
 // In a list run: the test code's unit and status and the data, address and unit fields back to '0'.
 void reset_status_fields(ModelProgram& p);
 // Every digit field and the test code back to their zero state; the group digits of the code too unless kept.

@@ -4,6 +4,7 @@
 #include "framework/errorlog/log_header.h"
 #include "framework/errorlog/log_texts.h"
 #include "framework/floppy/raw_io.h"
+#include "framework/image/unit_records.h"
 #include "framework/media/media_questions.h"
 #include "framework/program/model_program.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::uint8_t kHead = 1, kFirstSector = 1, kSectors = 8;
 constexpr std::uint8_t kLastCylinder = 79, kLast40TrackCylinder = 39;
-constexpr std::uint16_t kFddMediaTypeA = 0x0D;
 constexpr std::uint8_t kMedia2d = 1, kMedia2d2hd = 2;
 // A drive that keeps reporting a changed disk after this many media detections has failed the transfer.
 constexpr int kDiskChangedRepeats = 3;
@@ -27,7 +27,7 @@ std::uint8_t header_cylinder(ModelProgram& p, std::uint8_t which)
 
 std::uint8_t log_cylinder(ModelProgram& p)
 {
-    const std::uint8_t media = p.header(HeaderSlot::Fdd).byte(kFddMediaTypeA);
+    const std::uint8_t media = p.header(HeaderSlot::Fdd).byte(unit::kFddMediaType);
     const bool forty_tracks = media == kMedia2d || media == kMedia2d2hd;
     const bool line_test = p.run_mode() == '2';
     switch (p.variants().log_cylinder) {

@@ -216,7 +216,7 @@ TEST(FloppyLog, Cylinder)
         LogRun r(model, testing::log_test_machine(), [&c](ModelProgram& p) {
             clear_log(p);
             p.header(HeaderSlot::Type).set_byte(0, static_cast<std::uint8_t>(c.mode));
-            p.header(HeaderSlot::Fdd).set_byte(0x0D, c.media);
+            p.header(HeaderSlot::Fdd).set_byte(unit::kFddMediaType, c.media);
             write_floppy_log(p);
         });
         const std::vector<std::uint8_t> sector = r.session().floppy_sector(0, c.cylinder, 1, 1);

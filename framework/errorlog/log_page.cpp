@@ -3,6 +3,7 @@
 #include "framework/errorlog/log_calls.h"
 #include "framework/errorlog/log_header.h"
 #include "framework/errorlog/log_texts.h"
+#include "framework/image/unit_records.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
 #include "framework/screen/video_calls.h"
@@ -16,7 +17,6 @@ constexpr std::uint8_t kBlockWrap = 70;
 constexpr std::uint8_t kRecordsRow = 3;
 constexpr std::uint16_t kHdcControlByte = 8; // of the first HDD PAR_TABLE copy
 constexpr std::uint8_t kNoHdcRetries = 0xC0;
-constexpr std::uint16_t kHddRetryCount = 5;  // in the "HDD" unit record
 
 bool blue_page(LogPage page) { return page == LogPage::BluePassAndFdTotal || page == LogPage::BluePass; }
 
@@ -43,7 +43,7 @@ void show_retry_line(ModelProgram& p)
     const std::uint8_t control = p.image(static_cast<std::uint16_t>(p.layout().hdd_par_table + kHdcControlByte)).byte(0);
     p.image(static_cast<std::uint16_t>(text_of(p, LogText::RetryLine) + kHdcState))
         .set_text(0, (control & kNoHdcRetries) ? "OFF" : "ON ");
-    show_counter(p, LogText::RetryLine, kRetryDigits, p.header(HeaderSlot::Hdd).byte(kHddRetryCount));
+    show_counter(p, LogText::RetryLine, kRetryDigits, p.header(HeaderSlot::Hdd).byte(unit::kHddRetryCount));
 }
 
 } // namespace

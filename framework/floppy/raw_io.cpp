@@ -1,6 +1,7 @@
 #include "framework/floppy/raw_io.h"
 
 #include "framework/image/sys_parameter.h"
+#include "framework/image/unit_records.h"
 #include "framework/image/variables.h"
 #include "framework/program/model_program.h"
 
@@ -9,7 +10,6 @@ namespace framework::floppy {
 namespace {
 
 constexpr std::uint16_t kDptSectors = 4, kDptFormatGap = 7;
-constexpr std::uint16_t kFddSectorsPerTrack = 0x0B, kFddMediaType = 0x0D;
 constexpr std::uint8_t kMedia2hd = 3;
 
 machine::RecordView request(ModelProgram& p) { return p.sys().at(request_offset(p)); }
@@ -62,10 +62,10 @@ std::uint8_t floppy_raw_io(ModelProgram& p)
     machine::RecordView q = request(p);
     const std::uint8_t drive = q.byte(kDrive);
     const machine::RecordView fdd = p.header(HeaderSlot::Fdd);
-    const std::uint8_t media = fdd.byte(static_cast<std::uint16_t>(kFddMediaType + (drive & 1)));
+    const std::uint8_t media = fdd.byte(static_cast<std::uint16_t>(unit::kFddMediaType + (drive & 1)));
     std::uint8_t sectors = 9, gap = 0x50;
     if (media == kMedia2hd) {
-        const bool eighteen = fdd.byte(static_cast<std::uint16_t>(kFddSectorsPerTrack + (drive & 1))) == 18;
+        const bool eighteen = fdd.byte(static_cast<std::uint16_t>(unit::kFddHdSectorsPerTrack + (drive & 1))) == 18;
         sectors = eighteen ? 18 : 15;
         gap = eighteen ? 0x6C : 0x54;
     }

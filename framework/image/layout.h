@@ -65,6 +65,7 @@ enum class Text : std::uint8_t {
     MediaModeQuestion,
     MediaResult,
     NotAvailable,
+    TestNotAvailable,
     Count
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/image/unit_records.h"
 #include "framework/model/header_field.h"
 
 namespace framework {
@@ -24,17 +25,17 @@ struct ReferenceHeader {
     std::string stop = "2122";
     std::array<std::uint8_t, 4> item_counts{};  // per mode; both bytes of each pair
     std::vector<std::uint8_t> item_list;        // the running-test list, at most 24
-    std::array<std::uint8_t, 24> rom{};         // SYSTEM record: +5 model index, +6 model byte, +7/+8 IDs
+    SystemRecord rom{};
     std::array<std::string, 4> bios_rom{};      // expected versions, "V1.30" form
     std::array<std::string, 2> boot_rom{};
     std::array<std::string, 2> kbc_version{};
     std::array<std::string, 2> ps_micom{};
-    std::array<std::uint8_t, 8> ram{};
-    std::array<std::uint8_t, 8> crt{};
-    std::array<std::uint8_t, 16> fdd{};
-    std::array<std::uint8_t, 8> printer{};
-    std::array<std::uint8_t, 8> rs232c{};
-    std::array<std::uint8_t, 12> hdd{};
+    MemoryRecord ram{};
+    DisplayRecord crt{};
+    FloppyRecord fdd{};
+    PrinterRecord printer{};
+    AsyncRecord rs232c{};
+    HardDiskRecord hdd{};
     std::uint8_t field_flag = 0;
     std::uint16_t deftm = 0x0111;
     std::uint8_t hdd_stop = 1;

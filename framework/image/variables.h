@@ -55,6 +55,7 @@ inline constexpr std::uint16_t kHdcRetryAnswer = 0x205; // '1' yes, '2' no
 inline constexpr std::uint16_t kCompareDumpAnswer = 0x206; // '1' no, '2' yes
 inline constexpr std::uint16_t kDetailStatusAnswer = 0x207;
 inline constexpr std::uint16_t kDigits = 0x208;         // 5 characters: a decimal conversion's scratch
+inline constexpr std::uint16_t kResultKept = 0x20D;     // 1: a manual run just ended, its result stays on show
 inline constexpr std::uint16_t kImageSize = 0x20E;      // word: the image size in bytes, a whole paragraph
 // The diskette parameter table as the start found it: its far pointer and the two bytes each transfer sets.
 inline constexpr std::uint16_t kSavedDpt = 0x210;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "framework/image/unit_records.h"
+
 namespace framework {
 class ModelProgram;
 }
@@ -11,9 +13,9 @@ class ModelProgram;
 namespace framework::media {
 
 // FDD unit record offsets; the media bytes are per drive (+0 drive 1, +1 drive 2).
-inline constexpr std::uint16_t kDriveSelection = 0x00; // '1', '2' or '0' for both
-inline constexpr std::uint16_t kSectorsPerTrack = 0x0B;
-inline constexpr std::uint16_t kMediaType = 0x0D;
+inline constexpr std::uint16_t kDriveSelection = unit::kFddDriveSelection; // '1', '2' or '0' for both
+inline constexpr std::uint16_t kSectorsPerTrack = unit::kFddHdSectorsPerTrack;
+inline constexpr std::uint16_t kMediaType = unit::kFddMediaType;
 
 // Media types: the medium, then the drive it is in.
 inline constexpr std::uint8_t kType2dd = 0;     // 720 KB in a 2HD drive

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "factory/main_loop.h"
 #include "framework/errorlog/error_log.h"
 #include "framework/sysconfig/system_configuration.h"
 #include "framework/image/sys_parameter.h"
@@ -44,10 +43,11 @@ std::uint8_t test_item_count(const ModelProgram& p)
     case 9:
         show_cursor(p);
         startup::exit_to_dos(p);
+    case 6: p.factory_modes().start_running_test(p);
     case 10:
         run_rom_setup(p);
         p.jump(Routine::TaskSelect);
-    default: // 3 has no action; the running test comes back here
+    default: // 3 has no action
         p.jump(Routine::TaskSelect);
     }
 }
@@ -79,15 +79,17 @@ void run_task_select(ModelProgram& p)
     tc.set_word(tc::kPassCount, 0);
     screen::clear_screen(p);
     sys.set_byte(sys::kRunModeCopy, static_cast<std::uint8_t>(p.run_mode()));
-    // The end of a line-test or PCB run comes with the factory modes; until then their start refuses them.
-    if (p.run_mode() == '2' || p.run_mode() == '3') p.jump(Routine::MainLoop);
+    if (p.run_mode() == '2' || p.run_mode() == '3') p.factory_modes().end_list_run(p);
 
     media::restore_144mb_media_mode(p);
     screen::show(p, p.text(Text::MainMenu));
     const std::uint8_t choice = run_menu(p, kMainItems, sys.byte(sys::kTaskItem),
                                          p.record(Text::MainMenu, kFirstMainItem), MenuMode::Main);
     if (choice == kEscape) startup::exit_to_dos(p);
-    if (choice == kShiftR) p.jump(Routine::TaskSelect); // the running-test edit comes with the factory modes
+    if (choice == kShiftR) {
+        p.factory_modes().edit_running_test_list(p);
+        p.jump(Routine::TaskSelect);
+    }
     sys.set_byte(sys::kMenuItemChar, static_cast<std::uint8_t>(choice | 0x30));
     sys.set_byte(sys::kTaskItem, static_cast<std::uint8_t>(choice & 0x0F));
     run_main_item(p, choice);

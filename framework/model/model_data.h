@@ -15,6 +15,8 @@
 
 namespace framework {
 
+class FactoryModes;
+
 struct ModelData {
     std::string name;                  // the program's name, as its file is named ("HURVEL")
     std::string file_name;             // "HURVEL.EXE"
@@ -62,6 +64,8 @@ struct ModelData {
     // The status an item ends with when its auxiliary program or driver did not start or install.
     std::uint8_t auxiliary_failure_status = 0xFE;
     FrameworkVariants variants;
+    // The running test and the factory modes the program has (none: `no_factory_modes`).
+    const FactoryModes* factory_modes = nullptr;
 };
 
 } // namespace framework

@@ -1,5 +1,6 @@
 // The named forms in which the framework differs from program to program. A model's data chooses them; shared
-// code reads them and never asks which model it runs.
+// code reads them and never asks which model it runs. A model starts from its generation's forms
+// (`generation4_variants()`, `generation3_variants()`) and names only where it differs from them.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include "framework/sysconfig/page_form.h"
 
 namespace framework {
-
-enum class Generation { Three, Four };
 
 // Where the program finds its own file name in the environment.
 enum class OwnDirectory {
@@ -208,8 +207,9 @@ struct ComFileLoadForm {
     bool driver_start_sets_sub_test = false; // the driver starters also set the sub-test to 1
 };
 
+// A member's default is the form of most generation-4 programs; `generation3_variants` says where generation 3
+// differs.
 struct FrameworkVariants {
-    Generation generation = Generation::Four;
     // The SYSTEM CONFIGURATION page's lines and readers.
     sysconfig::ConfigurationPage configuration_page{};
     OwnDirectory own_directory = OwnDirectory::Reported;
@@ -220,7 +220,7 @@ struct FrameworkVariants {
     bool maker_identity_check = true;  // the "KELDANO" table check (generation 4)
     bool v86_check = true;
     bool model_variant_suffix = false; // the export name's characters 6-7 from system register DAh
-    bool sysreq_hook = true;
+    bool sysreq_hook = false;          // the SysReq hook on INT 15H (every generation-3 program, a few of 4)
     bool saves_int15 = true;           // saves INT 15H (and puts it back at exit) even without the hook
     BreakPoll break_poll = BreakPoll::Both;
     LineInput line_input = LineInput::Masked;
@@ -240,14 +240,14 @@ struct FrameworkVariants {
     // The refusal names the model as "... KELDANO " + name + "." (generation 3), not name alone.
     bool incompatible_name_period = false;
     // "2 hh" on the command line sets the hours of the second timed line-test run.
-    bool line_test_hours = false;
+    bool line_test_hours = true;
     // /P, /S and /D on the command line set the "LINE CONT=" skip flags; /P also sets bit 4 of system
     // register 6Fh with `option_p_register_6f`.
     bool option_keys = false;
     bool option_p_register_6f = false;
     CpuSpeedClasses cpu_speed{};
     SetupEntry setup_entry = SetupEntry::FarPointer;
-    std::uint16_t setup_size = 0x1000; // CX for the setup program
+    std::uint16_t setup_size = 0x0400; // CX for the setup program
     RetryItemCursor retry_item_cursor = RetryItemCursor::Stays;
     KeyboardRedraw keyboard_redraw = KeyboardRedraw::BelowThree;
     bool hdd_destroy_confirmation = true; // the typed confirmation of destructive hard-disk sub-tests
@@ -279,5 +279,39 @@ struct FrameworkVariants {
     // COM FILE LOAD: the auxiliary program selection and the ways back.
     ComFileLoadForm com_file_load{};
 };
+
+// The forms of most generation-4 programs.
+inline FrameworkVariants generation4_variants() { return {}; }
+
+// The forms of most generation-3 programs.
+inline FrameworkVariants generation3_variants()
+{
+    FrameworkVariants v;
+    v.own_directory = OwnDirectory::Quiet;
+    v.own_directory_texts = OwnDirectoryTexts::Capital;
+    v.machine_check = MachineCheck::AlternateId;
+    v.incompatible_name_period = true;
+    v.maker_identity_check = false;
+    v.sysreq_hook = true;
+    v.line_input = LineInput::Typeahead;
+    v.clear_area = ClearArea::Teletype;
+    v.display_blanking = DisplayBlanking::White;
+    v.critical_error_target = CriticalErrorTarget::TaskSelect;
+    v.floppy_mode_saved = false;
+    v.diskette_reset_at_exit = false;
+    v.line_test_hours = false;
+    v.cpu_speed.measured = false;
+    v.setup_entry = SetupEntry::Direct;
+    v.hdd_destroy_confirmation = false;
+    v.work_segment_offset = 0x2000;
+    v.media_trials = MediaTrials::BiosGeometry;
+    v.log_layout = LogLayout::D;
+    v.log_page = LogPage::BluePass;
+    v.log_line_test_cylinder = 29;
+    // Nothing but the first two main-menu items is chosen by rule, and every way back is the abort to the menu.
+    v.com_file_load.selection.clear();
+    v.com_file_load.way_back.clear();
+    return v;
+}
 
 } // namespace framework

@@ -1,15 +1,16 @@
 #include "framework/module/frame.h"
-#include "machine/core/trampoline.h"
 
 #include <string>
-#include "machine/core/trampoline.h"
 
+#include "framework/control/entries.h"
 #include "framework/control/test_control.h"
 #include "framework/image/image_builder.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/model/model_data.h"
 #include "framework/module/module.h"
+#include "framework/module/variable_layout.h"
 #include "framework/program/model_program.h"
+#include "machine/core/trampoline.h"
 
 namespace framework::module {
 
@@ -44,6 +45,16 @@ void place_slot(ImageBuilder& b, std::uint16_t& at)
     machine::jump_to({p.segment(), p.image(static_cast<std::uint16_t>(place.table + 2 * (n - 1))).word(0)});
 }
 
+// "HURVEL group 5 (FLOPPY DISK)": the program, the group and its sub-test menu's title.
+std::string module_name(const ModelData& model, const ModuleDefinition& definition)
+{
+    std::string name = model.name + " group " + std::to_string(definition.group);
+    for (const GroupData& g : model.groups) {
+        if (g.group == definition.group && !g.title.empty()) name += " (" + g.title + ")";
+    }
+    return name;
+}
+
 } // namespace
 
 void place_modules(ImageBuilder& b, const ModelData& model)
@@ -51,6 +62,7 @@ void place_modules(ImageBuilder& b, const ModelData& model)
     ImageLayout& l = b.layout();
     l.modules.clear();
     for (const ModuleDefinition& definition : model.modules) {
+        check_variable_layout(definition, module_name(model, definition));
         ModulePlace place;
         place.group = definition.group;
         place.code_start = b.here();
@@ -111,8 +123,9 @@ void map_modules(ModelProgram& p)
         static const std::uint8_t functions[4] = {0x00, 0x01, 0x04, 0x05};
         static const char* const names[4] = {"error stub", "normal end", "abort", "back to TEST SELECT"};
         for (std::size_t k = 0; k < 4; ++k) {
-            map(place.stubs[k], names[k], [&p, k](machine::Registers&) {
+            map(place.stubs[k], names[k], [&p, &definition, k](machine::Registers&) {
                 machine::RecordView sys = p.sys();
+                if (k == 0 && definition.stub_refreshes_status) control::refresh_status_fields(p);
                 if (k == 0) sys.set_byte(sys::kCodeSegmentByte, static_cast<std::uint8_t>(p.segment() >> 8));
                 machine::Registers r = p.regs();
                 r.ah = functions[k];

@@ -12,6 +12,13 @@ namespace framework::module {
 class Module;
 using Step = std::function<void(Module&)>;
 
+// A module variable as the module's code names it: where it lies in the variables and how many bytes it takes.
+struct ModuleVariable {
+    std::string name;
+    std::uint16_t offset = 0;
+    std::uint16_t size = 1;
+};
+
 struct ModuleDefinition {
     std::uint8_t group = 0;
     // `UnitRecord` bytes the init copies to the start of the module variables (0: none).
@@ -19,9 +26,14 @@ struct ModuleDefinition {
     // The module variables in the image, the copy included: the loop state that survives the entries'
     // stack resets lives here.
     std::uint16_t variable_bytes = 64;
+    // Their layout, checked when the module is laid: no two overlap, none runs past `variable_bytes`.
+    std::vector<ModuleVariable> variables{};
     // CONTINUE and RETRY preset to the normal-end stub, so a sub-test that sets neither ends normally after an
     // error (generation 4).
     bool preset_normal_end = true;
+    // The error stub first converts the report into the status fields (the disk modules'), so the error line's
+    // fields and the log record name the failing request rather than the last position reported.
+    bool stub_refreshes_status = false;
     Step prepare{}; // before the init (interrupt, NMI and latch handling)
     Step init{};    // after the copy
     // Sub-test n at n - 1; an empty entry, or a number past the table, ends normally.

@@ -2,7 +2,6 @@
 
 #include "machine/core/trampoline.h"
 
-#include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/comload/com_file_load.h"
 #include "framework/control/test_control.h"
@@ -11,6 +10,7 @@
 #include "framework/module/frame.h"
 #include "framework/subtest/subtest_select.h"
 #include "framework/menus/task_select.h"
+#include "framework/modes/main_loop.h"
 #include "framework/program/program_image.h"
 #include "framework/screen/screen_service.h"
 #include "framework/startup/interrupt_vectors.h"
@@ -49,7 +49,7 @@ void ModelProgram::map_code()
     auto map = [this](Routine r, const char* name, machine::NativeFn fn) {
         machine_.code().map(address(r), model_.name + " " + name, std::move(fn), owner_);
     };
-    map(Routine::MainLoop, "main loop", [this](machine::Registers&) { factory::run_main_loop(*this); });
+    map(Routine::MainLoop, "main loop", [this](machine::Registers&) { modes::run_main_loop(*this); });
     map(Routine::TaskSelect, "TASK SELECT", [this](machine::Registers&) { menus::run_task_select(*this); });
     map(Routine::TestSelect, "TEST SELECT", [this](machine::Registers&) { menus::run_test_select(*this); });
     map(Routine::SubTestSel, "SUB-TEST SEL", [this](machine::Registers&) { subtest::run_subtest_select(*this); });

@@ -8,6 +8,7 @@
 
 #include "framework/image/layout.h"
 #include "framework/model/model_data.h"
+#include "framework/modes/factory_modes.h"
 #include "machine/core/machine.h"
 #include "machine/core/native_code.h"
 
@@ -30,6 +31,7 @@ public:
     machine::Machine& machine() { return machine_; }
     const ModelData& model() const { return model_; }
     const FrameworkVariants& variants() const { return model_.variants; }
+    const FactoryModes& factory_modes() const { return factory_modes_of(model_); }
     const ImageLayout& layout() const { return layout_; }
     std::uint16_t segment() const { return segment_; }
     std::uint16_t psp() const { return psp_; }

@@ -3,7 +3,6 @@
 #include "framework/image/image_builder.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/image/variables.h"
-#include "factory/main_loop.h"
 #include "framework/breaks/break_keys.h"
 #include "framework/comload/com_file_load.h"
 #include "framework/control/test_screen.h"
@@ -15,6 +14,7 @@
 #include "framework/screen/public_info.h"
 #include "framework/subtest/subtest_select.h"
 #include "framework/menus/task_select.h"
+#include "framework/modes/factory_modes.h"
 #include "framework/startup/startup.h"
 
 namespace framework {
@@ -97,7 +97,7 @@ ProgramImage build_program_image(const ModelData& model)
     menus::place_texts(b, model);
     startup::place_texts(b, model);
     breaks::place_texts(b, model);
-    factory::place_texts(b);
+    factory_modes_of(model).place_texts(b);
     control::place_texts(b, model);
     subtest::place_texts(b, model);
     errorlog::place_texts(b, model);

@@ -8,6 +8,7 @@
 
 #include "framework/image/reference_header.h"
 #include "framework/model/model_data.h"
+#include "framework/program/default_machine.h"
 #include "framework/program/model_program.h"
 #include "framework/program/program_info.h"
 #include "machine/core/program_registry.h"
@@ -19,8 +20,8 @@ inline constexpr std::uint8_t kTestModelByte = 0xFC;
 inline constexpr std::uint8_t kTestExportId = 0x4A;
 inline constexpr std::uint8_t kTestDomesticId = 0x4B;
 
-// A generation-4 program in the reference form, named TESTPROG, with the reference test menu.
-inline ModelData reference_model()
+// The header of `reference_model`.
+inline ReferenceHeader reference_header()
 {
     ReferenceHeader h;
     h.machine_t = "TP1000  ";
@@ -29,13 +30,29 @@ inline ModelData reference_model()
     h.version_domestic = "2.21";
     h.item_counts = {3, 3, 3, 3};
     h.item_list = {0x11, 0x21, 0x51};
-    h.rom = {0x00, 0xF0, 0x08, 0x20, 0x4F, 0, kTestModelByte, kTestExportId, kTestDomesticId};
-    h.fdd = {'0', 0, 0, 0, 3, 0, 0, 0, 0, 79, 79, 18, 18, 3, 3, 0};
-    h.hdd = {'0', 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0};
+    h.rom = {.rom_segment = 0xF000,
+             .parameter_2 = 0x08,
+             .rom_retry_pages = 0x20,
+             .parameter_4 = 0x4F,
+             .model_byte = kTestModelByte,
+             .machine_id = kTestExportId,
+             .second_id = kTestDomesticId};
+    h.fdd = {.drive_selection = '0',
+             .retry_count = 3,
+             .end_track = {79, 79},
+             .hd_sectors_per_track = {18, 18},
+             .media_type = {3, 3}};
+    h.hdd = {.drive_selection = '0', .retry_count = 3};
     h.unit_list_a = {0x11, 0x51};
     h.unit_list_c = {0x21};
     h.pcb_list = {0x11, 0x21, 0x31};
     h.pcb_boards[0] = {0x81, 0x82};
+    return h;
+}
+
+// A generation-4 program in the reference form, named TESTPROG, with the reference test menu.
+inline ModelData reference_model(const ReferenceHeader& h = reference_header())
+{
     ModelData d;
     d.name = "TESTPROG";
     d.file_name = "TESTPROG.EXE";
@@ -46,16 +63,19 @@ inline ModelData reference_model()
                          " 7 - ASYNC TEST",    " 8 - HARD DISK TEST",   " 9 - REAL TIMER TEST",
                          "10 - NDP TEST",      "11 - EXPANSION TEST",   "88 - ERROR RETRY COUNT SET",
                          "99 - EXIT TO DIAGNOSTICS MENU"};
+    // The forms of the reference program.
+    d.variants = generation4_variants();
     d.variants.model_variant_suffix = true;
+    d.variants.sysreq_hook = true;
+    d.variants.setup_size = 0x1000;
+    d.variants.line_test_hours = false;
     return d;
 }
 
 // The healthy machine `reference_model` is made for.
 inline machine::Profile reference_machine()
 {
-    machine::Profile p;
-    p.identity.model_byte = kTestModelByte;
-    p.identity.machine_id = kTestExportId;
+    machine::Profile p = default_machine(reference_model());
     p.cpu.mhz = 75;
     p.memory.extended_kb = 7168;
     return p;

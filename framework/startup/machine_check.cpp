@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/image/unit_records.h"
 #include "framework/image/variables.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_service.h"
@@ -13,11 +14,6 @@ namespace framework::startup {
 
 namespace {
 
-// The ROM record's bytes.
-constexpr std::uint16_t kModelIndex = 5;
-constexpr std::uint16_t kModelByte = 6;
-constexpr std::uint16_t kExportId = 7;
-constexpr std::uint16_t kSecondId = 8; // the domestic model's, or the alternate ID
 constexpr std::uint8_t kDomestic = 8;
 constexpr std::uint16_t kNameSize = 8;
 constexpr std::uint16_t kIdentitySegment = 0xFFFF;
@@ -72,7 +68,7 @@ bool domestic_model(ModelProgram& p) { return p.vars().byte(vars::kDomesticFlag)
 
 std::uint8_t model_index(ModelProgram& p)
 {
-    return p.layout().has(HeaderSlot::Rom) ? p.header(HeaderSlot::Rom).byte(kModelIndex) : 0;
+    return p.layout().has(HeaderSlot::Rom) ? p.header(HeaderSlot::Rom).byte(unit::kModelIndex) : 0;
 }
 
 void check_maker_bios_id(ModelProgram& p)
@@ -96,18 +92,18 @@ void check_machine_model(ModelProgram& p)
     if (p.variants().maker_identity_check) check_maker_bios_id(p);
     if (p.variants().machine_check == MachineCheck::Never) return;
     machine::RecordView rom = p.header(HeaderSlot::Rom);
-    rom.set_byte(kModelIndex, 0);
+    rom.set_byte(unit::kModelIndex, 0);
     // Docking units and stations carry no model byte and run on any machine.
-    if (rom.byte(kModelByte) == 0) return;
+    if (rom.byte(unit::kModelByte) == 0) return;
     machine::Machine& m = p.machine();
-    if (m.read8(kIdentitySegment, kIdentityModelByte) != rom.byte(kModelByte)) refuse_machine(p);
+    if (m.read8(kIdentitySegment, kIdentityModelByte) != rom.byte(unit::kModelByte)) refuse_machine(p);
     const std::uint8_t id = m.read8(kIdentitySegment, kIdentityMachineId);
-    if (id == rom.byte(kExportId)) return;
+    if (id == rom.byte(unit::kMachineId)) return;
     if (p.variants().machine_check == MachineCheck::ExportOrDomestic) {
-        rom.set_byte(kModelIndex, 1);
-        if (id == rom.byte(kSecondId)) return;
-    } else if (id == rom.byte(kSecondId)) {
-        rom.set_byte(kModelIndex, 1);
+        rom.set_byte(unit::kModelIndex, 1);
+        if (id == rom.byte(unit::kSecondId)) return;
+    } else if (id == rom.byte(unit::kSecondId)) {
+        rom.set_byte(unit::kModelIndex, 1);
         mark_alternate_model(p);
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "framework/image/unit_records.h"
 #include "framework/image/variables.h"
 #include "framework/program/model_program.h"
 #include "framework/startup/machine_check.h"
@@ -143,8 +144,8 @@ void select_by_mode(ModelProgram& p)
     machine::RecordView fdd = p.header(HeaderSlot::Fdd);
     const machine::RecordView tracks = p.header(HeaderSlot::FddStartEnd);
     for (const std::uint16_t drive : {0, 1}) {
-        fdd.set_byte(7u + drive, tracks.byte(m));
-        fdd.set_byte(9u + drive, tracks.byte(4u + m));
+        fdd.set_byte(unit::kFddStartTrack + drive, tracks.byte(m));
+        fdd.set_byte(unit::kFddEndTrack + drive, tracks.byte(4u + m));
     }
     machine::RecordView counts = p.header(HeaderSlot::ItemCnt);
     // A list holds 24 items, so no patched count may run the list past its end.

@@ -250,15 +250,9 @@ TEST(Startup, MakerNoticeWaitsForAKeyAndLeavesTheExportModel)
     EXPECT_EQ(s.screen().line(0).substr(26, 9), "TP1000   ");
     EXPECT_EQ(s.screen().line(1).substr(0, 12), "Version 2.20");
     EXPECT_EQ(p.image(p.layout.variables + vars::kDomesticFlag), 0);
-    EXPECT_EQ(p.image(p.layout.slot(HeaderSlot::Rom) + 5), 1) << "the model index of the domestic ID";
+    EXPECT_EQ(p.image(p.layout.slot(HeaderSlot::Rom) + unit::kModelIndex), 1) << "the model index of the domestic ID";
 }
 
-void set_rom_byte(ModelData& model, std::size_t index, std::uint8_t value)
-{
-    for (HeaderField& f : model.header) {
-        if (f.slot == HeaderSlot::Rom) f.value.at(index) = value;
-    }
-}
 
 TEST(Startup, MachineCheckForms)
 {
@@ -292,7 +286,12 @@ TEST(Startup, MachineCheckForms)
          [](machine::Profile&) {}, "TP1000  ", "2.20", 0},
         {"never refused", [](ModelData& d) { d.variants.machine_check = MachineCheck::Never; },
          [](machine::Profile& m) { m.identity.model_byte = 0xF8; }, "TP1000  ", "2.20", 0},
-        {"no model byte in the header", [](ModelData& d) { set_rom_byte(d, 6, 0); },
+        {"no model byte in the header",
+         [](ModelData& d) {
+             ReferenceHeader h = framework::testing::reference_header();
+             h.rom.model_byte = 0;
+             d.header = reference_header_fields(h);
+         },
          [](machine::Profile& m) {
              m.identity.model_byte = 0xF8;
              m.identity.machine_id = 0x01;
@@ -325,7 +324,7 @@ TEST(Startup, MachineCheckForms)
         ASSERT_FALSE(s.ended()) << c.name << ": " << s.fault();
         EXPECT_EQ(s.screen().line(0).substr(26, 8), c.title_name) << c.name;
         EXPECT_EQ(s.screen().line(1).substr(8, 4), c.version) << c.name;
-        EXPECT_EQ(p.image(p.layout.slot(HeaderSlot::Rom) + 5), c.model_index) << c.name;
+        EXPECT_EQ(p.image(p.layout.slot(HeaderSlot::Rom) + unit::kModelIndex), c.model_index) << c.name;
     }
 }
 
@@ -366,16 +365,7 @@ TEST(Startup, StartAndExitForms)
              v.saves_int15 = false;
          },
          false, false, 0x3000, true, {{0x0000, 0x00}, {0x7001, 0x00}}},
-        {"generation-3 work segment and exit",
-         [](FrameworkVariants& v) {
-             v.generation = Generation::Three;
-             v.maker_identity_check = false;
-             v.work_segment_offset = 0x2000;
-             v.floppy_mode_saved = false;
-             v.diskette_reset_at_exit = false;
-             v.cpu_speed.measured = false;
-         },
-         true, true, 0x2000, false, {}},
+        {"generation 3", [](FrameworkVariants& v) { v = generation3_variants(); }, true, true, 0x2000, false, {}},
     };
     for (const auto& c : cases) {
         ModelData model = framework::testing::reference_model();

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/image/sys_parameter.h"
+#include "framework/image/unit_records.h"
 #include "framework/image/variables.h"
 #include "framework/media/media_questions.h"
 #include "framework/program/model_program.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr std::uint8_t kFloppyGroup = 5;
 constexpr std::uint8_t kHardDiskGroup = 8;
 constexpr std::uint8_t kHardDiskGroupForConfirm = 8;
-constexpr std::uint16_t kDriveSelection = 0; // FDD +0, HDD +0
-constexpr std::uint16_t kFddStartTrack1 = 7, kFddStartTrack2 = 8;
 constexpr std::uint8_t kFirmwareRetryOff = 0xC0;
 
 // The question with its answer field blanked first: a question asked again after a refused answer must not
@@ -82,17 +81,17 @@ void ask_test_options(ModelProgram& p)
     if (group == kFloppyGroup) {
         const char drive = ask_choice(p, Text::FloppyDriveQuestion, "012");
         machine::RecordView fdd = p.header(HeaderSlot::Fdd);
-        fdd.set_byte(kDriveSelection, static_cast<std::uint8_t>(drive));
+        fdd.set_byte(unit::kFddDriveSelection, static_cast<std::uint8_t>(drive));
         media::ask_media_types(p);
         if (p.variants().media_2hd_question) media::ask_2hd_media_mode(p);
         const std::uint8_t track = ask_start_track(p);
-        fdd.set_byte(kFddStartTrack1, track);
-        fdd.set_byte(kFddStartTrack2, track);
+        fdd.set_byte(unit::kFddStartTrack, track);
+        fdd.set_byte(unit::kFddStartTrack + 1u, track);
         return;
     }
     if (group != kHardDiskGroup) return;
     const char drive = ask_choice(p, Text::HardDiskDriveQuestion, "012");
-    p.header(HeaderSlot::Hdd).set_byte(kDriveSelection, static_cast<std::uint8_t>(drive));
+    p.header(HeaderSlot::Hdd).set_byte(unit::kHddDriveSelection, static_cast<std::uint8_t>(drive));
     const char retry = ask_choice(p, Text::HdcRetryQuestion, "12", '1');
     p.vars().set_byte(vars::kHdcRetryAnswer, static_cast<std::uint8_t>(retry));
     set_firmware_retry(p, retry);
@@ -131,7 +130,7 @@ void set_error_retry_count(ModelProgram& p)
     machine::RecordView fdd = p.header(HeaderSlot::Fdd);
     const std::uint16_t question = static_cast<std::uint16_t>(p.record(Text::RetryCountQuestion, 0) + 3);
     for (;;) {
-        const std::uint8_t count = fdd.byte(4);
+        const std::uint8_t count = fdd.byte(unit::kFddRetryCount);
         const std::string digits = {static_cast<char>('0' + count / 100), static_cast<char>('0' + count / 10 % 10),
                                     static_cast<char>('0' + count % 10)};
         p.image(static_cast<std::uint16_t>(question + 30)).set_text(0, digits);
@@ -140,8 +139,8 @@ void set_error_retry_count(ModelProgram& p)
         if (!all_digits(answer)) continue;
         const int value = std::stoi(answer);
         if (value >= 256) continue;
-        fdd.set_byte(4, static_cast<std::uint8_t>(value));
-        p.header(HeaderSlot::Hdd).set_byte(5, static_cast<std::uint8_t>(value));
+        fdd.set_byte(unit::kFddRetryCount, static_cast<std::uint8_t>(value));
+        p.header(HeaderSlot::Hdd).set_byte(unit::kHddRetryCount, static_cast<std::uint8_t>(value));
         return;
     }
 }

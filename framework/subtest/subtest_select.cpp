@@ -56,30 +56,66 @@ bool run_loop_stop_form(ModelProgram& p)
     return choice != menus::kEscape;
 }
 
+// The digit fields back to their zero state and the run's counts cleared, for the next choice.
+void reset_run(ModelProgram& p)
+{
+    control::restore_zero_fields(p, true);
+    p.tc().set_word(tc::kErrorCount, 0);
+    p.tc().set_word(tc::kPassCount, 0);
+    errorlog::reset_retry_count(p);
+}
+
+// The manual run that just ended, as its normal end left it: whether it stays on show (once).
+bool take_kept_result(ModelProgram& p)
+{
+    machine::RecordView v = p.vars();
+    const bool kept = v.byte(vars::kResultKept) != 0;
+    v.set_byte(vars::kResultKept, 0);
+    return kept;
+}
+
+// The finished run over the freshly drawn menu screen: its state text, sub-test, counts and last report.
+void show_kept_result(ModelProgram& p)
+{
+    control::show_test_code(p);
+    control::show_status_fields(p);
+    control::show_run_state(p, p.tc().word(tc::kErrorCount) == 0 ? control::RunState::Completed
+                                                                   : control::RunState::Aborted);
+}
+
 } // namespace
 
 void run_subtest_select(ModelProgram& p)
 {
     machine::RecordView sys = p.sys();
     machine::RecordView v = p.vars();
+    bool result_on_show = take_kept_result(p);
     for (;;) {
         sys.set_byte(sys::kMenuLevel, sys::kLevelSubTestSel);
-        control::restore_zero_fields(p, true);
-        p.tc().set_word(tc::kErrorCount, 0);
-        p.tc().set_word(tc::kPassCount, 0);
-        errorlog::reset_retry_count(p);
+        if (!result_on_show) reset_run(p);
         const std::uint8_t group = group_of(p);
         const std::uint8_t count = p.layout().subtest_counts[group];
         // A group without a sub-test menu has no module in this program.
         if (count == 0) p.jump(Routine::TestSelect);
         draw_menu_screen(p, group);
+        if (result_on_show) show_kept_result(p);
         const std::uint8_t choice = menus::run_menu(p, count, menus::cursor_number(sys.byte(sys::kSubTestCursor)),
                                                     p.layout().subtest_first_items[group], menus::MenuMode::Plain);
         if (choice == menus::kEscape || choice == count) p.jump(Routine::TestSelect);
+        if (result_on_show) {
+            // The choice of the next sub-test ends the last run's show.
+            result_on_show = false;
+            reset_run(p);
+            control::clear_run_state(p);
+        }
         sys.set_byte(sys::kSubTest, choice);
         sys.set_byte(sys::kSubTestCursor, menus::cursor_char(choice));
         const auto item = static_cast<std::uint8_t>(group << 4 | (choice & 0x0F));
         if (refused(p, item)) continue;
+        if (!item_available(p, item)) {
+            show_not_available(p);
+            continue;
+        }
         screen::number_to_decimal(p, choice, static_cast<std::uint16_t>(p.layout().variables + vars::kDigits));
         const std::string digits = p.vars().text(vars::kDigits + 3, 2);
         p.image(static_cast<std::uint16_t>(control::test_code_text(p) + control::kCodeSubTest)).set_text(0, digits);

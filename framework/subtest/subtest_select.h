@@ -2,6 +2,8 @@
 // confirmation and the retry-count setting.
 #pragma once
 
+#include <cstdint>
+
 namespace framework {
 class ModelProgram;
 class ImageBuilder;
@@ -17,6 +19,11 @@ void ask_test_options(ModelProgram& p);
 void set_error_retry_count(ModelProgram& p);
 // True when the sub-test may run (the confirmation was typed, or none is asked).
 bool confirm_hdd_destroy(ModelProgram& p);
+// Whether the program has something behind an item: its ITEM JUMP TABLE entry leads elsewhere than back to
+// SUB-TEST SEL (a group module, or COM FILE LOAD).
+bool item_available(ModelProgram& p, std::uint8_t item);
+// The notice that a test is not in this program, a beep and a wait for any key; the caller draws its menu again.
+void show_not_available(ModelProgram& p);
 
 void place_texts(ImageBuilder& b, const ModelData& model);
 

@@ -25,6 +25,10 @@ ModelData model_with_groups()
                    "04 - Cross talk & peak shift", "05 - Write/read/compare(CE)", "06 - Write specified address",
                    "07 - Read  specified address"}},
     };
+    // Modules with nothing behind their items: each item ends at once.
+    for (const std::uint8_t group : {3, 5, 8}) m.modules.push_back({.group = group});
+    // A group of the menus without a module in the program.
+    m.groups.push_back({.group = 9, .title = "REAL TIME TEST", .items = {"01 - Real time"}});
     return m;
 }
 
@@ -178,7 +182,7 @@ TEST(SubTestSel, KeyDisplaysSkipTheForm)
     m.group(3);
     EXPECT_TRUE(m.shows("SUB-TEST MENU :"));
     m.keys({keys::kEnter});
-    // No module: the item comes back to the menu, having run without the form and without a loop.
+    // The item ran and came back to the menu, without the form and without a loop.
     EXPECT_FALSE(m.shows("TEST  LOOP     : "));
     EXPECT_EQ(m.session->peek(m.program->segment(), m.program->layout().sys_parameter + sys::kTestLoop), '2');
 }
@@ -232,6 +236,22 @@ TEST(SubTestSel, DestroyConfirmation)
         }
         EXPECT_EQ(m.shows("TEST  LOOP     : "), c.runs) << c.sub_test << " " << (c.typed ? c.typed : "");
     }
+}
+
+// A sub-test the program has nothing behind says so, and the menu comes back when a key is pressed; the form
+// never shows.
+TEST(SubTestSel, AnItemWithoutAModuleSaysItIsNotAvailable)
+{
+    Menus m;
+    m.group(9);
+    EXPECT_TRUE(m.shows("SUB-TEST MENU :"));
+    m.keys({keys::kEnter});
+    EXPECT_EQ(m.session->screen().line(16).substr(45, 26), "*** Test not available ***");
+    EXPECT_FALSE(m.shows("TEST  LOOP     : "));
+    m.keys({keys::kEsc}); // any key
+    EXPECT_TRUE(m.shows("SUB-TEST MENU :"));
+    EXPECT_FALSE(m.shows("not available"));
+    EXPECT_FALSE(m.shows("TEST  LOOP     : "));
 }
 
 } // namespace

@@ -43,6 +43,7 @@ void place_texts(ImageBuilder& b, const ModelData& model)
     b.place_list(Text::DetailStatusQuestion, {{22, 0, "Detail status display    (1:no,2:yes) ? "}});
     b.place_list(Text::RetryCountQuestion, {{20, 0, "FDD & HDD Error retry count =     ? "}});
     b.place_list(Text::DestroyNotice, {{10, 0, "[ The hard disk will be destroyed. ]"}});
+    b.place_list(Text::TestNotAvailable, {{16, 45, "*** Test not available ***"}});
 }
 
 } // namespace framework::subtest

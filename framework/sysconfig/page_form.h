@@ -86,6 +86,9 @@ struct ConfigurationPage {
     // Texts of the model's own that the page shows as they are (FixedLine22's line, the display chip line
     // beside the BIOS version of some BiosWithBootRom pages).
     RecordList fixed_lines{};
+    // RotarySwitch: the switch line, which names the model ("* - 1 name ROTARY SWITCH"; the switch position
+    // goes over the digit).
+    std::string rotary_switch_text{};
 };
 
 // The form `model` chose.

@@ -79,7 +79,7 @@ std::vector<PageLine> lines_of(const ConfigurationPage& form, const Texts& t)
     case PageLayout::NoClock: return reference(t, true, false);
     case PageLayout::RotarySwitch: {
         std::vector<PageLine> v = reference(t, true, true);
-        v.push_back(count(Line::RotarySwitch, 2, 45, "* - 1 SARVENU ROTARY SWITCH"));
+        v.push_back(count(Line::RotarySwitch, 2, 45, form.rotary_switch_text));
         return v;
     }
     case PageLayout::PcmciaSlots: {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "framework/sysconfig/sysconfig_testing.h"
 #include "framework/sysconfig/system_configuration.h"
 #include "machine/devices/system_registers.h"
+#include "testkit/golden.h"
 
 namespace framework::sysconfig {
 namespace {
@@ -29,7 +29,7 @@ struct Variant {
 
 std::map<std::string, std::string> golden_sections()
 {
-    std::ifstream in("framework/sysconfig/testdata/page_variants.txt");
+    std::istringstream in(testkit::golden("framework/sysconfig/testdata/page_variants.txt"));
     std::map<std::string, std::string> sections;
     std::string line, name;
     while (std::getline(in, line)) {
@@ -107,7 +107,10 @@ std::vector<Variant> variants()
               [](ConfigurationPage& f) { f.extended_memory = ExtendedMemoryForm::MegabytesAndKilobytes; })},
         {"rotary switch",
          with(PageLayout::RotarySwitch,
-              [](ConfigurationPage& f) { f.extended_memory = ExtendedMemoryForm::MegabytesAndKilobytes; })},
+              [](ConfigurationPage& f) {
+                  f.extended_memory = ExtendedMemoryForm::MegabytesAndKilobytes;
+                  f.rotary_switch_text = "* - 1 SARVENU ROTARY SWITCH";
+              })},
         {"pcmcia slots",
          with(PageLayout::PcmciaSlots,
               [](ConfigurationPage& f) {

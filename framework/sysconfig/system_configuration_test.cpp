@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "framework/sysconfig/page_form.h"
 #include "framework/sysconfig/sysconfig_testing.h"
 #include "machine/devices/psu_micro.h"
+#include "testkit/golden.h"
 
 namespace framework::sysconfig {
 namespace {
@@ -29,13 +28,7 @@ std::string dump(testkit::Session& s)
     return text;
 }
 
-std::string golden(const std::string& name)
-{
-    std::ifstream in("framework/sysconfig/testdata/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string golden(const std::string& name) { return testkit::golden("framework/sysconfig/testdata/" + name); }
 
 void press(testkit::Session& s, std::uint16_t key)
 {

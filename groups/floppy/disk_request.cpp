@@ -1,6 +1,9 @@
 #include "groups/floppy/disk_request.h"
 
+#include <optional>
+
 #include "framework/image/sys_parameter.h"
+#include "groups/floppy/diskette_request.h"
 #include "groups/floppy/floppy_texts.h"
 #include "groups/floppy/work_buffers.h"
 
@@ -10,24 +13,48 @@ namespace sys = framework::sys;
 
 namespace {
 
-constexpr std::uint16_t kTableSectors = 4, kTableFormatGap = 7;
-
 machine::CodeAddress saved_table(State& s)
 {
     return {s.word(var::kSavedTable + 2), s.word(var::kSavedTable)};
 }
 
-void write_table(Module& m, State& s, std::uint8_t sectors, std::uint8_t gap)
+DisketteRequest request_of(Module& m, State& s, std::uint8_t function)
 {
-    const machine::CodeAddress t = saved_table(s);
-    m.machine().write8(t.segment, static_cast<std::uint16_t>(t.offset + kTableSectors), sectors);
-    m.machine().write8(t.segment, static_cast<std::uint16_t>(t.offset + kTableFormatGap), gap);
+    return {.function = function,
+            .drive = s.drive(),
+            .track = s.get(var::kTrack),
+            .head = s.get(var::kHead),
+            .sector = s.get(var::kSector),
+            .count = s.get(var::kCount),
+            .buffer = {work_segment(m), s.word(var::kBuffer)}};
 }
 
-machine::Registers bios(Module& m, machine::Registers r)
+// A request on drive B (on every drive where the form says so) gets the current drive's sectors per track and
+// format gap in the diskette parameter table for the call.
+std::optional<TablePatch> patch_of(State& s, const FloppyVariant& v)
 {
-    m.program().interrupt(0x13, r);
-    return r;
+    if (!v.patch_every_request && s.drive() != kDriveB) return std::nullopt;
+    return TablePatch{.table = saved_table(s),
+                      .sectors = s.get(var::kDriveSpt),
+                      .gap = s.get(var::kFormatGap),
+                      .saved_sectors = s.get(var::kSavedSectors),
+                      .saved_gap = s.get(var::kSavedGap)};
+}
+
+// What every try leaves: the failing sector is the request's first; anything but a reset puts its status in the
+// module and in SYS_PARAMATER with the data fields cleared, and in the forms that show them the controller's
+// result bytes after a failure.
+void note_try(Module& m, const FloppyVariant& v, std::uint8_t function, std::uint8_t status)
+{
+    State s(m);
+    s.put(var::kFailingSector, s.get(var::kSector));
+    if (function == kReset) return;
+    s.put(var::kStatus, status);
+    machine::RecordView sp = m.sys();
+    sp.set_byte(sys::kErrorStatus, status);
+    sp.set_byte(sys::kWriteData, 0);
+    sp.set_byte(sys::kReadData, 0);
+    if (v.fdc_status_line && status != 0) show_fdc_status(m);
 }
 
 } // namespace
@@ -44,48 +71,16 @@ void set_request(Module& m, std::uint8_t function, std::uint8_t sector, std::uin
 std::uint8_t execute(Module& m, const FloppyVariant& v, std::uint8_t function)
 {
     State s(m);
-    machine::Registers r = m.program().regs();
-    r.ah = function;
-    r.al = s.get(var::kCount);
-    r.ch = s.get(var::kTrack);
-    r.cl = s.get(var::kSector);
-    r.dh = s.get(var::kHead);
-    r.dl = s.drive();
-    r.es = work_segment(m);
-    r.bx = s.word(var::kBuffer);
     s.put(var::kStatus, 0);
-    const bool patch = v.patch_every_request || s.drive() == kDriveB;
-    if (patch) write_table(m, s, s.get(var::kDriveSpt), s.get(var::kFormatGap));
-    r = bios(m, r);
-    if (patch) write_table(m, s, s.get(var::kSavedSectors), s.get(var::kSavedGap));
-    s.put(var::kFailingSector, s.get(var::kSector));
-    if (function == kReset) return 0;
-    s.put(var::kStatus, r.ah);
-    machine::RecordView sp = m.sys();
-    sp.set_byte(sys::kErrorStatus, r.ah);
-    sp.set_byte(sys::kWriteData, 0);
-    sp.set_byte(sys::kReadData, 0);
-    if (v.fdc_status_line && r.ah != 0) show_fdc_status(m);
-    return r.ah;
-}
-
-void reset_direct(Module& m)
-{
-    machine::Registers r = m.program().regs();
-    r.ah = kReset;
-    r.dl = State(m).drive();
-    bios(m, r);
+    const std::optional<TablePatch> patch = patch_of(s, v);
+    const std::uint8_t status = diskette_call(m.machine(), request_of(m, s, function), patch ? &*patch : nullptr);
+    note_try(m, v, function, status);
+    return function == kReset ? 0 : status;
 }
 
 std::uint8_t set_media_type(Module& m, std::uint8_t drive)
 {
-    State s(m);
-    const std::uint8_t type = s.of(var::kMediaType, drive) & 3;
-    machine::Registers r = m.program().regs();
-    r.ah = 0x17;
-    r.al = type == 0 ? 1 : type;
-    r.dl = drive;
-    return bios(m, r).ah;
+    return set_media_type(m.machine(), drive, State(m).of(var::kMediaType, drive) & 3);
 }
 
 std::uint8_t set_media_type_settled(Module& m, std::uint8_t drive)
@@ -100,27 +95,21 @@ void request_with_retry(Module& m, const FloppyVariant& v, std::uint8_t function
 {
     State s(m);
     const std::uint8_t retry_count = m.sys().byte(sys::kRetryCount);
-    s.put(var::kRetriesLeft, retry_count);
-    for (;;) {
-        const std::uint8_t status = execute(m, v, function);
-        const std::uint8_t left = s.get(var::kRetriesLeft);
-        if (status == 0) {
-            if (left == retry_count) return;
-            s.put(var::kRetriesLeft, retry_count);
-            m.set_continue(after);
-            m.retry_record(s.get(var::kFirstFailure), s.fields());
-        }
-        if (left == retry_count) s.put(var::kFirstFailure, status);
-        if (left == 0) {
-            reset_direct(m);
-            set_media_type(m, s.drive());
-            m.set_continue(next);
-            m.error(status, s.fields());
-        }
-        execute(m, v, kReset);
-        set_media_type(m, s.drive());
-        s.put(var::kRetriesLeft, left - 1);
+    s.put(var::kStatus, 0);
+    const std::optional<TablePatch> patch = patch_of(s, v);
+    const RetriedRequest outcome =
+        request_with_retries(m.machine(), request_of(m, s, function), retry_count, s.of(var::kMediaType, s.drive()) & 3,
+                             patch ? &*patch : nullptr, [&m, &v, function](std::uint8_t status) {
+                                 note_try(m, v, function, status);
+                             });
+    s.put(var::kFirstFailure, outcome.first_failure);
+    if (outcome.status == 0 && !outcome.retried) return;
+    if (outcome.status == 0) {
+        m.set_continue(after);
+        m.retry_record(outcome.first_failure, s.fields());
     }
+    m.set_continue(next);
+    m.error(outcome.status, s.fields());
 }
 
 } // namespace groups::floppy

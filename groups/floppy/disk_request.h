@@ -15,15 +15,14 @@ void set_request(Module& m, std::uint8_t function, std::uint8_t sector, std::uin
 // gets the current drive's sectors per track and format gap in the diskette parameter table for the call.
 // Anything but a reset leaves its BIOS status in the module's status and in SYS_PARAMATER. Returns the status.
 std::uint8_t execute(Module& m, const FloppyVariant& v, std::uint8_t function);
-// INT 13H AH=00h and AH=17h straight, for the drive of the request: the medium's type again after a failure.
-void reset_direct(Module& m);
+// INT 13H AH=17h for `drive` with the type of its medium in the record.
 std::uint8_t set_media_type(Module& m, std::uint8_t drive);
 // The media type call repeated while the drive answers 06h, up to the change-wait limit; the last status.
 std::uint8_t set_media_type_settled(Module& m, std::uint8_t drive);
 
-// The request under the retry rule: returns when it succeeded at the first try. A success after retries is
-// reported as a retry record with the first failure's status and goes on at `after`; a failure with no retry
-// left is a hard error that goes on at `next` (Continue). Never leaves the retry count's loop state on the stack.
+// The request under the retry rule of the diskette steps (diskette_request.h): returns when it succeeded at the
+// first try. A success after retries is reported as a retry record with the first failure's status and goes on
+// at `after`; a failure with no retry left is a hard error that goes on at `next` (Continue).
 void request_with_retry(Module& m, const FloppyVariant& v, std::uint8_t function, Point after, Point next);
 
 } // namespace groups::floppy

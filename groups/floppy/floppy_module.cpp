@@ -2,6 +2,7 @@
 
 #include "groups/floppy/group_init.h"
 #include "groups/floppy/subtests.h"
+#include "groups/floppy/variable_layout.h"
 
 namespace groups::floppy {
 
@@ -64,6 +65,8 @@ framework::module::ModuleDefinition floppy_module(const FloppyVariant& variant)
     definition.group = kFloppyGroup;
     definition.unit_bytes = var::kRecordBytes;
     definition.variable_bytes = var::kSize;
+    definition.stub_refreshes_status = true;
+    definition.variables = variable_layout();
     definition.init = [variant](Module& m) { init_floppy_group(m, variant); };
     const auto entry = [variant](void (*fn)(Module&, const FloppyVariant&)) -> Step {
         return [variant, fn](Module& m) { fn(m, variant); };

@@ -34,7 +34,7 @@ inline constexpr std::uint16_t kCount = 20;
 inline constexpr std::uint16_t kBuffer = 21;        // word: offset in the work segment
 inline constexpr std::uint16_t kStatus = 23;        // of the last request
 inline constexpr std::uint16_t kFirstFailure = 24;  // of the current retry sequence
-inline constexpr std::uint16_t kRetriesLeft = 25;
+// 25: free (the retry rule counts its tries within one call of the diskette step, where nothing can report)
 inline constexpr std::uint16_t kDone = 26;          // per drive: its range is passed
 inline constexpr std::uint16_t kRandomAt = 28;      // word: image offset of the last pseudo-random draw
 inline constexpr std::uint16_t kRandomWord = 30;    // word

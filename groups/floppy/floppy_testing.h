@@ -1,28 +1,30 @@
-// For the FLOPPY DISK TEST's tests: HURVEL with the module in a chosen form, on its machine or a faulty one,
-// started for real and driven from its menus, or with one item run straight from TEST CONTROL; every diskette
-// call and every error-log record seen on the way. Included by tests only.
+// For the FLOPPY DISK TEST's tests: the group on the test program's bench (testkit/group_bench.h) with the module
+// in a chosen form, its sub-test menu and error table, and a unit record for two 1.44 MB drives; driven from the
+// menus or with one item run straight from TEST CONTROL, every diskette call seen on the way. A model program
+// (HURVEL with its own record and questions) runs on the same bench. Included by tests only.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "framework/image/sys_parameter.h"
-#include "framework/program/program_testing.h"
-#include "framework/subtest/subtest_select.h"
+#include "groups/floppy/floppy_module.h"
+#include "groups/floppy/floppy_state.h"
 #include "machine/devices/key_words.h"
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"
-#include "models/HURVEL/hurvel.h"
-#include "groups/floppy/floppy_module.h"
-#include "groups/floppy/floppy_state.h"
+#include "testkit/group_bench.h"
 
 namespace groups::floppy::testing {
 
 namespace keys = machine::keys;
 namespace sys = framework::sys;
+
+inline constexpr std::uint8_t kFloppyGroup = 5;
 
 // One diskette call as it reached the BIOS, with its answer and the parameter table's sectors-per-track and
 // format-gap bytes during the call.
@@ -47,13 +49,33 @@ inline std::ostream& operator<<(std::ostream& os, const Logged& l)
               << l.address << " wd " << int(l.write_data) << " rd " << int(l.read_data) << (l.retry ? " R}" : "}");
 }
 
-inline framework::ModelData hurvel_with(const FloppyVariant& v)
+// The test program's FLOPPY DISK group: the module in form `v`, the menu of five sub-tests, the texts of the
+// codes the tests meet, and a record for both drives with 2HD media over 80 tracks of two heads, 3 retries.
+inline testkit::GroupPlug floppy_plug(const FloppyVariant& v = generation4_form())
 {
-    framework::ModelData model = models::hurvel::model();
-    for (auto& definition : model.modules) {
-        if (definition.group == 5) definition = floppy_module(v);
-    }
-    return model;
+    return {.group = {.group = kFloppyGroup,
+                      .title = "FLOPPY DISK",
+                      .items = {"01 - Sequential read", "02 - Sequential read/write", "03 - Random address/data",
+                                "04 - Write specified address", "05 - Read specified address"},
+                      .errors = {{0x02, "FDD - ADDRESS MARK NOT FOUND"},
+                                 {0x03, "FDD - WRITE PROTECTED"},
+                                 {0x06, "FDD - MEDIA REMOVED"},
+                                 {0x10, "FDD - CRC ERROR"},
+                                 {0x40, "FDD - SEEK ERROR"},
+                                 {0x80, "FDD - TIME OUT ERROR"},
+                                 {0xEE, "FDD - WRITE BUFFER ERROR"}}},
+            .module = floppy_module(v),
+            .records = [](framework::ReferenceHeader& h) {
+                h.fdd = {.drive_selection = '0',
+                         .last_track = 79,
+                         .heads = 2,
+                         .sectors_per_track = 9,
+                         .retry_count = 3,
+                         .drive_sectors_per_track = {9, 9},
+                         .end_track = {79, 79},
+                         .hd_sectors_per_track = {18, 18},
+                         .media_type = {3, 3}};
+            }};
 }
 
 inline std::unique_ptr<machine::DiskImage> blank_medium(machine::FloppyType type, std::uint8_t fill = 0xF6)
@@ -61,103 +83,48 @@ inline std::unique_ptr<machine::DiskImage> blank_medium(machine::FloppyType type
     return machine::DiskImage::blank(*machine::DiskImage::floppy_geometry(type), fill);
 }
 
-class Bench {
+class Bench : public testkit::GroupBench {
 public:
-    explicit Bench(const FloppyVariant& v = generation4_form(),
-                   machine::Profile profile = models::hurvel::default_machine())
-        : model_(hurvel_with(v)), profile_(std::move(profile))
+    explicit Bench(const FloppyVariant& v = generation4_form(), machine::Profile profile = testkit::test_machine())
+        : GroupBench(testkit::test_program(floppy_plug(v)), std::move(profile))
     {
     }
+    // A model program on the bench, with its own record and questions.
+    Bench(framework::ModelData model, machine::Profile profile) : GroupBench(std::move(model), std::move(profile)) {}
 
-    // The program's real start, up to TASK SELECT.
     void start_from_menus()
     {
-        session = start([](framework::ModelProgram& p) { p.run(); });
-        // The image is laid and mapped by now: TASK SELECT waits for the first key.
-        watch(*program);
+        GroupBench::start_from_menus();
+        watch_disk_calls();
     }
-
-    // One item straight from TEST CONTROL in run mode `mode`, with `set` to shape the state first (the FDD
-    // record, SYS_PARAMATER), as the menus or a list run would have left it.
+    // One item straight from TEST CONTROL (see GroupBench::start_item); `set` shapes the FDD record and
+    // SYS_PARAMATER first.
     void start_item(std::uint8_t item, char mode = '0', bool loop = false, bool stop = true,
                     std::function<void(framework::ModelProgram&)> set = {})
     {
-        looping_ = loop;
-        session = start([=, this](framework::ModelProgram& q) { q.run_body([=, this](framework::ModelProgram& p) {
-            p.header(framework::HeaderSlot::Type).set_byte(0, static_cast<std::uint8_t>(mode));
-            machine::RecordView s = p.sys();
-            s.set_byte(sys::kRunModeCopy, static_cast<std::uint8_t>(mode));
-            s.set_byte(sys::kMenuItemChar, '1');
-            s.set_byte(sys::kTestLoop, loop ? '1' : '2');
-            s.set_byte(sys::kErrorStop, stop ? '1' : '2');
-            s.set_byte(sys::kTestGroup, 5);
-            s.set_byte(sys::kMenuLevel, sys::kLevelSubTestSel);
-            machine::RecordView tc = p.tc();
-            tc.set_byte(framework::tc::kItemList, item);
-            tc.set_byte(framework::tc::kItemCount, 1);
-            if (set) set(p);
-            watch(p);
-            p.jump(framework::Routine::TestControl);
-        }); });
+        GroupBench::start_item(item, {.mode = mode, .loop = loop, .stop = stop, .set = [this, set](framework::ModelProgram& p) {
+                                          if (set) set(p);
+                                          watch_disk_calls();
+                                      }});
     }
-
     // FDD record byte `at` in the header (what the module copies at its init).
     void set_record(framework::ModelProgram& p, std::uint16_t at, std::uint8_t value)
     {
         p.header(framework::HeaderSlot::Fdd).set_byte(at, value);
     }
-
-    // --- the operator ---
-    void keys(std::initializer_list<std::uint16_t> words)
-    {
-        for (const std::uint16_t w : words) {
-            session->press(w);
-            session->run_until_idle();
-        }
-    }
-    // An answer typed key by key, then Enter.
-    void answer(const std::string& text)
-    {
-        for (const char c : text) {
-            session->type(std::string(1, c));
-            session->run_until_idle();
-        }
-        keys({keys::kEnter});
-    }
-    // The line the cursor waits on.
-    std::string prompt_line()
-    {
-        const int row = session->peek(0x40, 0x51);
-        return session->screen().line(row);
-    }
-    // TASK SELECT item 1, TEST SELECT item 5, the floppy questions (the media questions as the program asks them:
-    // 2HD media, in the 1.44 MB mode), then `subtest` with TEST LOOP and ERROR STOP as asked. A sub-test that asks
-    // questions of its own stops there.
+    // From the main menu: FLOPPY DISK TEST with drive `drive`, 2HD media in the 1.44 MB mode and start track
+    // `start_track`, then `subtest` with TEST LOOP and ERROR STOP as asked, and the run started. A sub-test that
+    // asks questions of its own stops there; a loop is not run (the caller moves its time on).
     void choose(char drive, const std::string& start_track, int subtest, bool loop = false, bool stop = true)
     {
-        keys({keys::kEnter, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
-        for (int guard = 0; guard < 8; ++guard) {
-            const std::string line = prompt_line();
-            if (line.find("Test drive number select") != std::string::npos) answer(std::string(1, drive));
-            else if (line.find("Media in drive#") != std::string::npos) answer("3");
-            else if (line.find("2HD Media mode") != std::string::npos) answer("2");
-            else if (line.find("Test start track") != std::string::npos) {
-                answer(start_track);
-                break;
-            } else break;
-        }
-        for (int i = 1; i < subtest; ++i) keys({keys::kDown});
-        keys({keys::kEnter});
-        if (!loop) keys({keys::kRight});
-        if (!stop) keys({keys::kDown, keys::kRight});
-        // A loop never waits for the operator: the caller moves its time on.
-        if (loop) session->press(keys::kEnter);
-        else keys({keys::kEnter});
+        GroupBench::choose(kFloppyGroup, subtest, loop, stop,
+                           {{"Test drive number select", std::string(1, drive)},
+                            {"Media in drive#", "3"},
+                            {"2HD Media mode", "2"},
+                            {"Test start track", start_track}});
+        start_run(loop);
     }
 
-    // --- what the machine shows ---
-    std::string at(int row, int column, int length) { return session->screen().line(row).substr(column, length); }
-    bool shows(const std::string& text) { return session->screen().contains(text); }
     std::vector<std::uint8_t> sector(int unit, unsigned cylinder, unsigned head, unsigned sector_number)
     {
         return session->floppy_sector(unit, cylinder, head, sector_number);
@@ -165,70 +132,39 @@ public:
     std::vector<DiskCall> calls_of(std::uint8_t ah) const
     {
         std::vector<DiskCall> out;
-        for (const DiskCall& c : calls) {
+        for (const DiskCall& c : calls)
             if (c.ah == ah) out.push_back(c);
-        }
         return out;
     }
     std::uint8_t variable(std::uint16_t at)
     {
-        return session->peek(program->segment(),
-                             static_cast<std::uint16_t>(program->layout().modules.at(floppy_module_index()).variables + at));
+        return session->machine().memory().peek(module_variables(kFloppyGroup) + at);
     }
     std::size_t floppy_module_index() const
     {
-        for (std::size_t i = 0; i < program->layout().modules.size(); ++i) {
-            if (program->layout().modules[i].group == 5) return i;
-        }
+        for (std::size_t i = 0; i < program->layout().modules.size(); ++i)
+            if (program->layout().modules[i].group == kFloppyGroup) return i;
         return 0;
     }
+    std::vector<Logged> logged() const
+    {
+        std::vector<Logged> out;
+        for (const testkit::LogEntry& e : log_entries)
+            out.push_back({e.status, e.unit, e.address_high, e.address_word, e.write_data, e.read_data, e.retry});
+        return out;
+    }
 
-    std::unique_ptr<testkit::Session> session;
-    framework::ModelProgram* program = nullptr;
     std::vector<DiskCall> calls;
-    std::vector<Logged> logged;
     // Answers a diskette call in the BIOS's place when it gives a status.
     std::function<std::optional<std::uint8_t>(const machine::Registers&)> answer_call;
     // Runs after each diskette call the BIOS answered.
     std::function<void(framework::ModelProgram&, const machine::Registers& in)> after_call;
 
 private:
-    std::unique_ptr<testkit::Session> start(std::function<void(framework::ModelProgram&)> run)
+    void watch_disk_calls()
     {
-        auto s = framework::testing::start_info(
-            framework::testing::test_program_info(model_, profile_,
-                                                  [this, run](framework::ModelProgram& p) {
-                                                      program = &p;
-                                                      p.on_log_record([this](framework::ModelProgram& q) { note(q); });
-                                                      run(p);
-                                                  }),
-            profile_, "");
-        // A loop never waits for the operator: its caller moves the time on.
-        if (!looping_) s->run_until_idle();
-        return s;
-    }
-
-    void watch(framework::ModelProgram& p)
-    {
-        watch_disk_calls(p);
-        hold_after_runs(p);
-    }
-
-    void note(framework::ModelProgram& p)
-    {
-        machine::RecordView s = p.sys();
-        logged.push_back({s.byte(sys::kErrorStatus), s.byte(sys::kTestUnit), s.byte(sys::kAddressHigh),
-                          s.word(sys::kAddressWord), s.byte(sys::kWriteData), s.byte(sys::kReadData),
-                          s.byte(sys::kRetryFlag) != 0});
-    }
-
-    // INT 13H through a recorder that hands each call on to the BIOS (beyond the image, where nothing else lies).
-    void watch_disk_calls(framework::ModelProgram& p)
-    {
-        machine::Machine& m = p.machine();
-        const machine::CodeAddress bios = m.vector(0x13);
-        const machine::CodeAddress recorder{p.segment(), 0xFFF0};
-        m.code().map(recorder, "diskette call recorder", [this, &p, &m, bios](machine::Registers& r) {
+        intercept(0x13, [this](machine::Registers& r, const PassOn& pass_on) {
+            machine::Machine& m = program->machine();
             const machine::Registers in = r;
             const machine::CodeAddress t = m.vector(0x1E);
             const std::uint8_t sectors = m.memory().peek(t.linear() + 4), gap = m.memory().peek(t.linear() + 7);
@@ -237,40 +173,20 @@ private:
                 r.ah = *answered;
                 r.set_cf(*answered != 0);
             } else {
-                m.call(bios, r, "diskette call recorder");
+                pass_on(r);
             }
             if (in.dl < 0x80) calls.push_back({in.ah, in.al, in.ch, in.cl, in.dh, in.dl, r.ah, sectors, gap});
-            if (!answered && after_call) after_call(p, in);
-        }, p.owner());
-        m.set_vector(0x13, recorder);
+            if (!answered && after_call) after_call(*program, in);
+        });
     }
-
-    // A run that ends in SUB-TEST SEL leaves its last screen up until a key, then the menu comes.
-    void hold_after_runs(framework::ModelProgram& p)
-    {
-        p.machine().code().map(p.address(framework::Routine::SubTestSel), "held SUB-TEST SEL",
-                               [&p](machine::Registers&) {
-                                   if (p.sys().byte(sys::kMenuLevel) == sys::kLevelSubTestSel) {
-                                       machine::Registers k;
-                                       k.ah = 0x00;
-                                       p.interrupt(0x16, k);
-                                   }
-                                   framework::subtest::run_subtest_select(p);
-                               }, p.owner());
-    }
-
-    framework::ModelData model_;
-    machine::Profile profile_;
-    bool looping_ = false;
 };
 
 // Every byte of a sector is `value`.
 inline bool all_of(const std::vector<std::uint8_t>& bytes, std::uint8_t value)
 {
     if (bytes.empty()) return false;
-    for (const std::uint8_t b : bytes) {
+    for (const std::uint8_t b : bytes)
         if (b != value) return false;
-    }
     return true;
 }
 

@@ -44,7 +44,7 @@ TEST(FloppyForms, MediaCheckAndDiskChangeWait)
 
 TEST(FloppyForms, ControllerStatusLine)
 {
-    machine::Profile profile = models::hurvel::default_machine();
+    machine::Profile profile = testkit::test_machine();
     profile.faults.push_back(
         machine::FloppyBadSectorFault{.drive = 1, .cylinder = 4, .head = 0, .sector = 3, .status = 0x10, .times = 0});
     for (const Form& f : kForms) {

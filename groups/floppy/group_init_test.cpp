@@ -147,8 +147,8 @@ TEST(GroupInit, DiskChangeWait)
         }
         EXPECT_EQ(b.at(7, 5, 30), "FDD - MEDIA REMOVED           ") << c.name;
         EXPECT_EQ(b.at(8, 55, 20), "[[ HALT OPERATION ]]") << c.name;
-        ASSERT_EQ(b.logged.size(), 1u) << c.name;
-        EXPECT_EQ(b.logged[0], (Logged{kDiskChanged, c.changed_drive, 0, 0 | 1 << 8, 0, 0, false})) << c.name;
+        ASSERT_EQ(b.logged().size(), 1u) << c.name;
+        EXPECT_EQ(b.logged()[0], (Logged{kDiskChanged, c.changed_drive, 0, 0 | 1 << 8, 0, 0, false})) << c.name;
         EXPECT_TRUE(b.calls_of(kRead).empty()) << c.name;
         // Retry runs the init again; once the line settles the sub-test runs.
         left = 0;

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "groups/floppy/floppy_testing.h"
+#include "models/HURVEL/hurvel.h"
 
 namespace groups::floppy {
 namespace {
 
 using namespace testing;
 
+// HURVEL itself, with its FDD record and its questions.
+struct HurvelBench : Bench {
+    HurvelBench() : Bench(models::hurvel::model(), models::hurvel::default_machine()) {}
+};
+
 TEST(HurvelFloppy, SequentialReadOfBothDrives)
 {
-    Bench b;
+    HurvelBench b;
     b.start_from_menus();
     b.choose('0', "", 1);
     ASSERT_FALSE(b.session->ended()) << b.session->fault();
@@ -33,7 +39,7 @@ TEST(HurvelFloppy, SequentialReadOfBothDrives)
 
 TEST(HurvelFloppy, TestLoopCountsPasses)
 {
-    Bench b;
+    HurvelBench b;
     b.start_from_menus();
     b.choose('1', "", 1, true);
     b.session->advance(10 * 60 * machine::kSecond);
@@ -48,7 +54,7 @@ TEST(HurvelFloppy, TestLoopCountsPasses)
 // byte lands on that track and head of both media, and sub-test 05 reads it back from there.
 TEST(HurvelFloppy, WriteThenReadSpecifiedAddress)
 {
-    Bench b;
+    HurvelBench b;
     b.start_from_menus();
     b.choose('0', "10", 4);
     EXPECT_EQ(b.at(13, 0, 15), "  TEST DATA ?? ");
@@ -73,9 +79,8 @@ TEST(HurvelFloppy, WriteThenReadSpecifiedAddress)
     }
     EXPECT_EQ(b.calls_of(kWrite).size(), 2u);
 
-    // 05, the item below the one just run, from the sub-test menu (the form keeps its answers): the track and head
-    // again, no data.
-    b.keys({keys::kEnter});
+    // 05, the item below the one just run, from the sub-test menu the run came back to (the form keeps its
+    // answers): the track and head again, no data.
     b.keys({keys::kDown, keys::kEnter, keys::kEnter});
     EXPECT_FALSE(b.shows("  TEST DATA ?? "));
     b.answer("12");
@@ -95,7 +100,7 @@ TEST(HurvelFloppy, WriteThenReadSpecifiedAddress)
 // The answers of the first pass serve every later pass of a TEST LOOP run: nothing is asked again.
 TEST(HurvelFloppy, SecondPassAsksNothing)
 {
-    Bench b;
+    HurvelBench b;
     b.start_from_menus();
     b.choose('1', "", 4, true);
     b.session->run_until_idle();

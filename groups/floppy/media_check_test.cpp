@@ -89,7 +89,7 @@ TEST(MediaCheck, ThreeMediaFromTheLastSector)
                      : std::vector<std::string>{k144, k144, k720};
         EXPECT_EQ(op.prompts, expected) << with_120;
         EXPECT_EQ(b.at(0, 18, 11), "COMPLETED  ") << with_120;
-        EXPECT_TRUE(b.logged.empty()) << with_120;
+        EXPECT_TRUE(b.logged().empty()) << with_120;
         expect_written(op.medium(b, k144), 18, 18, "1.44 MB");
         if (with_120) expect_written(op.medium(b, k120), 15, 15, "1.20 MB");
         expect_written(op.medium(b, k720), 9, 9, "720 KB");
@@ -129,7 +129,7 @@ TEST(MediaCheck, FailuresOfAStep)
          "DATA COMPARE ERROR            ", {0xFF, 0, 0, 79 | 1 << 8, kCheckFill, 0xF6, false}},
     };
     for (const auto& c : cases) {
-        machine::Profile profile = models::hurvel::default_machine();
+        machine::Profile profile = testkit::test_machine();
         if (c.fault) c.fault(profile);
         Bench b(c.variant, profile);
         b.start_item(0x56, '0', false, true, [&](framework::ModelProgram& p) {
@@ -141,8 +141,8 @@ TEST(MediaCheck, FailuresOfAStep)
         op.run(b);
         EXPECT_EQ(b.at(7, 5, 30), c.message) << c.name;
         EXPECT_EQ(b.at(8, 55, 20), "[[ HALT OPERATION ]]") << c.name;
-        ASSERT_EQ(b.logged.size(), 1u) << c.name;
-        EXPECT_EQ(b.logged[0], c.record) << c.name;
+        ASSERT_EQ(b.logged().size(), 1u) << c.name;
+        EXPECT_EQ(b.logged()[0], c.record) << c.name;
     }
 }
 
@@ -161,8 +161,8 @@ TEST(MediaCheck, StuckChangeLineIsReported)
     EXPECT_EQ(op.prompts.size(), static_cast<std::size_t>(kChangeWaitLimit));
     EXPECT_EQ(b.calls_of(kWrite).size(), static_cast<std::size_t>(kChangeWaitLimit * kChangeWaitLimit));
     EXPECT_EQ(b.at(7, 5, 30), "FDD - MEDIA REMOVED           ");
-    ASSERT_EQ(b.logged.size(), 1u);
-    EXPECT_EQ(b.logged[0], (Logged{kDiskChanged, 0, 0, 79 | 18 << 8, 0, 0, false}));
+    ASSERT_EQ(b.logged().size(), 1u);
+    EXPECT_EQ(b.logged()[0], (Logged{kDiskChanged, 0, 0, 79 | 18 << 8, 0, 0, false}));
 }
 
 // The later form: 1.44 MB, a 1.20 MB read and write of the same medium, and only when that works the checks
@@ -209,12 +209,12 @@ TEST(MediaCheck, StepCodedForm)
         }
         if (!c.record) {
             EXPECT_EQ(b.at(0, 18, 11), "COMPLETED  ") << c.name;
-            EXPECT_TRUE(b.logged.empty()) << c.name << ": " << b.logged.front();
+            EXPECT_TRUE(b.logged().empty()) << c.name << ": " << b.logged().front();
             expect_written(op.medium(b, k720), 1, 9, "720 KB");
             continue;
         }
-        ASSERT_EQ(b.logged.size(), 1u) << c.name;
-        EXPECT_EQ(b.logged[0], *c.record) << c.name;
+        ASSERT_EQ(b.logged().size(), 1u) << c.name;
+        EXPECT_EQ(b.logged()[0], *c.record) << c.name;
     }
 }
 

@@ -46,7 +46,7 @@ TEST(MediaSwitch, DriveAFollowsTheFirstDrivesMedium)
             cmos_before = p.machine().cmos().byte(0x3E);
             p.machine().ports().set_tracing(true);
         });
-        ASSERT_EQ(b.at(0, 18, 11), "COMPLETED  ") << c.name << ": " << (b.logged.empty() ? 0 : b.logged[0].status);
+        ASSERT_EQ(b.at(0, 18, 11), "COMPLETED  ") << c.name << ": " << (b.logged().empty() ? 0 : b.logged()[0].status);
         EXPECT_EQ(table_at_0522(b), c.table) << c.name;
         // The switch: a reset, the maker's floppy mode where the mode needs it and the media type, then the
         // sub-test's own reset before its first read.

@@ -16,7 +16,7 @@ constexpr std::uint8_t kTrack = 60;
 
 machine::Profile failing_sector(std::uint16_t times)
 {
-    machine::Profile profile = models::hurvel::default_machine();
+    machine::Profile profile = testkit::test_machine();
     profile.faults.push_back(machine::FloppyBadSectorFault{
         .drive = 0, .cylinder = kTrack, .head = 1, .sector = 5, .status = kCrcError, .times = times});
     return profile;
@@ -70,8 +70,8 @@ TEST(RetryRule, RetriesUpToTheCount)
             }
         }
         EXPECT_EQ(reads, c.tries) << label;
-        ASSERT_EQ(b.logged.size(), 1u) << label;
-        EXPECT_EQ(b.logged[0], (Logged{kCrcError, 0, 1, kTrack | 1 << 8, 0, 0, !c.hard_error})) << label;
+        ASSERT_EQ(b.logged().size(), 1u) << label;
+        EXPECT_EQ(b.logged()[0], (Logged{kCrcError, 0, 1, kTrack | 1 << 8, 0, 0, !c.hard_error})) << label;
         if (c.hard_error) {
             EXPECT_EQ(b.at(7, 5, 30), "FDD - CRC ERROR               ") << label;
             EXPECT_EQ(b.at(8, 55, 20), "[[ HALT OPERATION ]]") << label;
@@ -108,7 +108,7 @@ TEST(RetryRule, HaltOperationAnswers)
     EXPECT_EQ(failing_reads(), 4u);
     EXPECT_EQ(b.calls_of(kRead).back().ch, 79);
     EXPECT_EQ(b.at(0, 18, 11), "ABORTED    ");
-    EXPECT_EQ(b.logged.size(), 2u);
+    EXPECT_EQ(b.logged().size(), 2u);
 }
 
 TEST(RetryRule, TestEndGoesBackToTheSubTestMenu)
@@ -116,7 +116,6 @@ TEST(RetryRule, TestEndGoesBackToTheSubTestMenu)
     Bench b(generation4_form(), failing_sector(0));
     b.start_item(0x51);
     b.keys({0x0231});
-    b.keys({keys::kEnter}); // past the held screen of the run
     EXPECT_TRUE(b.shows("SUB-TEST MENU :"));
     EXPECT_TRUE(b.shows("01 - Sequential read"));
 }

@@ -81,7 +81,7 @@ TEST(SequentialRead, StepsThroughTheRangesOfTheSelectedDrives)
             EXPECT_EQ(r.cl, 1) << label;
             EXPECT_EQ(r.al, r.dl == 1 && c.forty_track_b ? 9 : 18) << label;
         }
-        EXPECT_TRUE(b.logged.empty()) << label;
+        EXPECT_TRUE(b.logged().empty()) << label;
         EXPECT_EQ(b.at(0, 18, 11), "COMPLETED  ") << label;
         EXPECT_EQ(b.at(6, 12, 6), c.last_address) << label;
     }
@@ -101,8 +101,8 @@ TEST(SequentialRead, AStartTrackPastTheLastOneReadsOnceAndFails)
         ASSERT_FALSE(b.session->ended()) << b.session->fault();
         for (const DiskCall& c : b.calls_of(item == 0x51 ? kRead : kWrite)) EXPECT_EQ(c.ch, 99);
         ASSERT_FALSE(b.calls_of(item == 0x51 ? kRead : kWrite).empty());
-        ASSERT_EQ(b.logged.size(), 1u);
-        EXPECT_EQ(b.logged[0].status, 0x40);
+        ASSERT_EQ(b.logged().size(), 1u);
+        EXPECT_EQ(b.logged()[0].status, 0x40);
         EXPECT_EQ(b.at(0, 18, 11), "ABORTED    ");
     }
 }
@@ -168,7 +168,7 @@ TEST(SequentialReadWrite, LineTestRule)
         EXPECT_EQ(writes.front().ch, c.first_write) << c.form;
         EXPECT_EQ(writes.back().ch, 79) << c.form;
         EXPECT_EQ(reads.size(), 2u * (80 - c.first_read)) << c.form;
-        EXPECT_TRUE(b.logged.empty()) << c.form << ": " << b.logged.front();
+        EXPECT_TRUE(b.logged().empty()) << c.form << ": " << b.logged().front();
     }
 }
 
@@ -182,8 +182,8 @@ TEST(SequentialReadWrite, DisturbedWriteBuffer)
     b.start_item(0x52, '0', false, true, [&](framework::ModelProgram& p) { b.set_record(p, var::kSelection, '1'); });
     EXPECT_EQ(b.at(7, 5, 30), "FDD - WRITE BUFFER ERROR      ");
     EXPECT_EQ(b.at(8, 55, 20), "[[ HALT OPERATION ]]");
-    ASSERT_EQ(b.logged.size(), 1u);
-    EXPECT_EQ(b.logged[0], (Logged{0xEE, 0, 0, 3 | 1 << 8, 0, 0, false}));
+    ASSERT_EQ(b.logged().size(), 1u);
+    EXPECT_EQ(b.logged()[0], (Logged{0xEE, 0, 0, 3 | 1 << 8, 0, 0, false}));
     EXPECT_EQ(b.calls.back().ah, kWrite);
     EXPECT_EQ(b.calls.back().ch, 3);
 }
@@ -192,7 +192,7 @@ TEST(SequentialReadWrite, DisturbedWriteBuffer)
 // bytes.
 TEST(SequentialReadWrite, CompareErrorNamesTheBytes)
 {
-    machine::Profile profile = models::hurvel::default_machine();
+    machine::Profile profile = testkit::test_machine();
     profile.faults.push_back(machine::FloppyWriteFault{.drive = 1, .times = 0});
     Bench b(generation4_form(), profile);
     b.start_item(0x52, '0', false, true, [&](framework::ModelProgram& p) {
@@ -200,9 +200,9 @@ TEST(SequentialReadWrite, CompareErrorNamesTheBytes)
         b.set_record(p, var::kStartTrack + 1, 60);
     });
     EXPECT_EQ(b.at(7, 5, 30), "DATA COMPARE ERROR            ");
-    ASSERT_EQ(b.logged.size(), 1u);
+    ASSERT_EQ(b.logged().size(), 1u);
     // The pass count's word came first in the buffer; the blank medium still holds its format fill.
-    EXPECT_EQ(b.logged[0], (Logged{0xFF, 1, 0, 60 | 1 << 8, 0x00, 0xF6, false}));
+    EXPECT_EQ(b.logged()[0], (Logged{0xFF, 1, 0, 60 | 1 << 8, 0x00, 0xF6, false}));
 }
 
 } // namespace

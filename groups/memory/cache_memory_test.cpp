@@ -24,6 +24,28 @@ constexpr std::uint32_t kCacheBits = machine::Cpu::kCd | machine::Cpu::kNw;
 
 int count_shown(MemoryRun& r, int row) { return std::stoi(r.at(row, 20, 5)); }
 
+// The counts are drawn when a pass ends, and the sub-test menu a single pass comes back to covers them: they
+// are seen during the next pass of a TEST LOOP run. Sub-test 06 looped until its second pass is under way.
+void second_pass_under_way(MemoryRun& r)
+{
+    ASSERT_TRUE(r.advance_until("PASS COUNT: 00001", 50 * machine::kMillisecond)) << r.session->screen().text();
+}
+
+// From the sub-test menu a single pass of sub-test 06 came back to: the same sub-test, TEST LOOP on this time.
+void loop_again(MemoryRun& r)
+{
+    r.keys({keys::kEnter, keys::kRight});
+    r.start_run(true);
+    second_pass_under_way(r);
+}
+
+// Ctrl+Break ends the loop at the sub-test menu.
+void stop_loop(MemoryRun& r)
+{
+    r.press({keys::kCtrlBreak});
+    EXPECT_TRUE(r.in_subtest_menu());
+}
+
 // A program that finds the processor's cache bits and the chipset's cache control as given.
 std::function<void(MemoryRun&)> entered_with(std::uint32_t cr0_bits, std::uint8_t cache_control)
 {
@@ -46,17 +68,21 @@ TEST(MemoryCache, TheCachedRunIsClearlyFasterAndTheProbeAreaIsKept)
     const std::uint64_t before = checksum(r.machine(), kProbeArea, kProbeEnd);
     r.start(6);
     EXPECT_EQ(r.run_state(), "COMPLETED  ");
-    EXPECT_TRUE(r.logged.empty());
+    EXPECT_TRUE(r.logged().empty());
+    EXPECT_EQ(r.address_field(), "00070000");
+    EXPECT_EQ(checksum(r.machine(), kProbeArea, kProbeEnd), before);
+    EXPECT_EQ(r.machine().cpu().cr0() & kCacheBits, 0u);
+    EXPECT_EQ(r.machine().chipset().value(0x20), machine::ChipsetConfig::kCacheControlAtPowerOn);
+
+    loop_again(r);
     EXPECT_EQ(r.at(12, 0, 22), "3 second test count : ");
     EXPECT_EQ(r.at(13, 8, 12), "Cache on  = ");
     EXPECT_EQ(r.at(14, 8, 12), "Cache off = ");
     const int on = count_shown(r, 13), off = count_shown(r, 14);
     EXPECT_GT(on, 4 * off) << on << " against " << off;
     EXPECT_GT(off, 100);
-    EXPECT_EQ(r.address_field(), "00070000");
-    EXPECT_EQ(checksum(r.machine(), kProbeArea, kProbeEnd), before);
-    EXPECT_EQ(r.machine().cpu().cr0() & kCacheBits, 0u);
-    EXPECT_EQ(r.machine().chipset().value(0x20), machine::ChipsetConfig::kCacheControlAtPowerOn);
+    stop_loop(r);
+    EXPECT_TRUE(r.logged().empty());
 }
 
 TEST(MemoryCache, ACacheThatDoesNotSpeedUpIsACacheError)
@@ -67,7 +93,7 @@ TEST(MemoryCache, ACacheThatDoesNotSpeedUpIsACacheError)
     EXPECT_EQ(r.message(), "RAM - CACHE MEMORY ERROR      ");
     const int on = count_shown(r, 13), off = count_shown(r, 14);
     EXPECT_LE(on, off + 5);
-    EXPECT_EQ(r.logged,
+    EXPECT_EQ(r.logged(),
               (std::vector<Logged>{{6, 0xDD, 0x00, 0x70, 0x0000, static_cast<std::uint8_t>(on), 0x03}}));
 }
 
@@ -86,7 +112,7 @@ TEST(MemoryCache, TheCacheIsLeftAsItWasFound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryRun r(models::hurvel::default_machine(), memory_model(), entered_with(c.cr0_bits, c.cache_control));
+        MemoryRun r(testkit::test_machine(), memory_model(), entered_with(c.cr0_bits, c.cache_control));
         r.start(6);
         EXPECT_EQ(r.halted(), !c.passes);
         if (!c.passes) {
@@ -103,7 +129,7 @@ TEST(MemoryCache, AProbeThatReadsBackWrongReportsItsPhaseAndOffset)
     r.start(6);
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "DATA COMPARE ERROR            ");
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{6, 0xFF, 0x00, 0x70, 0x1235, 0x5A, 0x01}}))
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{6, 0xFF, 0x00, 0x70, 0x1235, 0x5A, 0x01}}))
         << "the offset past the byte, 5Ah expected, the cached phase";
     EXPECT_EQ(r.machine().cpu().cr0() & kCacheBits, 0u);
     EXPECT_EQ(r.machine().code().find({0x7000, 0x0000}), nullptr) << "the probe's copy is gone after the test";
@@ -113,14 +139,17 @@ TEST(MemoryCache, RunsThatCrossMidnightStillEndAfterTheirTicks)
 {
     MemoryRun healthy;
     healthy.start(6);
-    machine::Profile p = models::hurvel::default_machine();
+    loop_again(healthy);
+    machine::Profile p = testkit::test_machine();
     p.clock.start = machine::DateTime{.year = 1995, .month = 1, .day = 2, .hour = 23, .minute = 59, .second = 54};
     MemoryRun r(p);
     r.start(6);
     EXPECT_EQ(r.run_state(), "COMPLETED  ");
+    loop_again(r);
     EXPECT_LT(r.session->peek16(0x40, 0x6C) | r.session->peek(0x40, 0x6E) << 16, 0x1000) << "the count began anew";
     EXPECT_NEAR(count_shown(r, 13), count_shown(healthy, 13), 20);
     EXPECT_NEAR(count_shown(r, 14), count_shown(healthy, 14), 20);
+    stop_loop(r);
 }
 
 // --- the forms ---
@@ -129,7 +158,7 @@ constexpr std::uint32_t kL2Found = 0x00001235; // the bridge's cache control at 
 
 // HURVEL's default machine with the maker's host bridge fitted, its cache control as given.
 machine::Profile with_host_bridge(std::uint32_t cache_control = kL2Found,
-                                  machine::Profile p = models::hurvel::default_machine())
+                                  machine::Profile p = testkit::test_machine())
 {
     machine::Profile::Firmware::PciFunction bridge{.vendor_id = machine::HostBridge::kVendorId,
                                                    .device_id = machine::HostBridge::kDeviceId};
@@ -139,22 +168,24 @@ machine::Profile with_host_bridge(std::uint32_t cache_control = kL2Found,
     return p;
 }
 
+// The named form of each cache switch.
 MemoryForm form_of(CacheSwitch how)
 {
-    MemoryForm form;
-    form.cache_switch = how;
-    form.cache_put_back_twice = how == CacheSwitch::ChipsetRegister; // only the reference form's end does
-    if (how == CacheSwitch::CachePort80A4) form.cache_texts = CacheCountTexts::Cashe;
-    if (how == CacheSwitch::HostBridgeL2) {
-        form.cache_texts = CacheCountTexts::L2OverCache;
-        form.l2_bridge = PciIds{.vendor = machine::HostBridge::kVendorId, .device = machine::HostBridge::kDeviceId};
+    switch (how) {
+    case CacheSwitch::ChipsetRegister: return generation4_form();
+    case CacheSwitch::SystemRegisterB5: return generation3_form();
+    case CacheSwitch::SystemRegisterB5AfterConnectCheck: return connect_check_form();
+    case CacheSwitch::SystemRegisterB5ReadAtEachSwitch: return swapped_passes_form();
+    case CacheSwitch::CachePort80A4: return cache_port_form();
+    case CacheSwitch::HostBridgeL2:
+        return l2_cache_form(PciIds{.vendor = machine::HostBridge::kVendorId, .device = machine::HostBridge::kDeviceId});
     }
-    return form;
+    return {};
 }
 
 machine::Profile machine_for(CacheSwitch how)
 {
-    return how == CacheSwitch::HostBridgeL2 ? with_host_bridge() : models::hurvel::default_machine();
+    return how == CacheSwitch::HostBridgeL2 ? with_host_bridge() : testkit::test_machine();
 }
 
 std::uint32_t l2_control(machine::Machine& m)
@@ -273,7 +304,6 @@ TEST(MemoryCache, CacheFormsByTheirPortsAndPciCalls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryRun r(machine_for(c.how), memory_model(form_of(c.how)));
-        r.hold_at_subtest_select();
         r.choose(6);
         std::vector<PciCall> pci;
         record_pci_calls(r, pci);
@@ -293,8 +323,7 @@ TEST(MemoryCache, CacheFormsByTheirPortsAndPciCalls)
 // Each switch of the cache port is followed by reads of port 61h until its refresh toggle changes.
 TEST(MemoryCache, TheCachePortSwitchWaitsForARefreshToggle)
 {
-    MemoryRun r(models::hurvel::default_machine(), memory_model(form_of(CacheSwitch::CachePort80A4)));
-    r.hold_at_subtest_select();
+    MemoryRun r(testkit::test_machine(), memory_model(form_of(CacheSwitch::CachePort80A4)));
     r.choose(6);
     r.session->trace_ports(true);
     r.press({keys::kEnter});
@@ -363,28 +392,31 @@ TEST(MemoryCache, EachFormPassesOnAHealthyMachineAndFailsOnItsFaults)
         r.start(6);
         if (c.status == 0) {
             EXPECT_EQ(r.run_state(), "COMPLETED  ");
-            EXPECT_TRUE(r.logged.empty());
+            // A pass shows its counts during the next one; a failure at its halt.
+            loop_again(r);
+            EXPECT_TRUE(r.logged().empty());
             EXPECT_GT(count_shown(r, 13), 4 * count_shown(r, 14));
         } else {
             EXPECT_TRUE(r.halted());
-            ASSERT_EQ(r.logged.size(), 1u);
-            EXPECT_EQ(r.logged[0].status, c.status);
+            ASSERT_EQ(r.logged().size(), 1u);
+            EXPECT_EQ(r.logged()[0].status, c.status);
         }
         if (c.status == 0xDD) {
             const int on = count_shown(r, 13), off = count_shown(r, 14);
             EXPECT_LE(on, off + 5);
-            EXPECT_EQ(r.logged[0], (Logged{6, 0xDD, 0x00, 0x70, 0x0000, static_cast<std::uint8_t>(on), 0x03}));
+            EXPECT_EQ(r.logged()[0], (Logged{6, 0xDD, 0x00, 0x70, 0x0000, static_cast<std::uint8_t>(on), 0x03}));
         }
         if (c.status == 0xCC) {
-            EXPECT_EQ(r.logged[0], (Logged{6, 0xCC, 0x00, 0x70, 0x0000, 0x00, 0x10}))
+            EXPECT_EQ(r.logged()[0], (Logged{6, 0xCC, 0x00, 0x70, 0x0000, 0x00, 0x10}))
                 << "the board status as read";
         }
         if (c.status == 0x86) {
-            EXPECT_EQ(r.logged[0], (Logged{6, 0x86, 0x00, 0x70, 0x0000, 0x00, 0x00}))
+            EXPECT_EQ(r.logged()[0], (Logged{6, 0x86, 0x00, 0x70, 0x0000, 0x00, 0x00}))
                 << "the fields of the progress report";
         }
         EXPECT_EQ(r.at(13, 8, 12), c.on_text.empty() ? std::string(12, ' ') : c.on_text);
         EXPECT_EQ(r.at(14, 8, 12), c.off_text.empty() ? std::string(12, ' ') : c.off_text);
+        if (c.status == 0) stop_loop(r);
     }
 }
 
@@ -412,15 +444,15 @@ TEST(MemoryCache, EachFormLeavesTheCacheAsItsBoardExpects)
         };
     };
     const Case cases[] = {
-        {"register B5h and CR0 as found", CacheSwitch::SystemRegisterB5, models::hurvel::default_machine(),
+        {"register B5h and CR0 as found", CacheSwitch::SystemRegisterB5, testkit::test_machine(),
          enter_b5(0xC1, kCacheBits), true, b5_is(0xC1, kCacheBits)},
         {"a board cache found off is timed on and left off", CacheSwitch::SystemRegisterB5AfterConnectCheck,
-         models::hurvel::default_machine(), enter_b5(0x41, 0), true, b5_is(0x41, 0)},
+         testkit::test_machine(), enter_b5(0x41, 0), true, b5_is(0x41, 0)},
         {"read at each switch: 80h and the processor's cache on, whatever was found",
-         CacheSwitch::SystemRegisterB5ReadAtEachSwitch, models::hurvel::default_machine(), enter_b5(0xC1, kCacheBits),
+         CacheSwitch::SystemRegisterB5ReadAtEachSwitch, testkit::test_machine(), enter_b5(0xC1, kCacheBits),
          true, b5_is(0x80, 0)},
         {"the cache port found off: no run is cached, and the port is left on", CacheSwitch::CachePort80A4,
-         models::hurvel::default_machine(),
+         testkit::test_machine(),
          [](machine::Machine& m) {
              m.in8(0x808C);
              m.out8(0x80A4, 0x04);
@@ -438,7 +470,6 @@ TEST(MemoryCache, EachFormLeavesTheCacheAsItsBoardExpects)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryRun r(c.profile, memory_model(form_of(c.how)));
-        r.hold_at_subtest_select();
         r.choose(6);
         c.enter(r.machine());
         r.press({keys::kEnter});
@@ -469,14 +500,13 @@ struct FailingUncached : machine::MemoryDevice {
 
 TEST(MemoryCache, TheCachePortIsOnAgainBeforeASecondRunFailureIsReported)
 {
-    MemoryRun r(models::hurvel::default_machine(), memory_model(form_of(CacheSwitch::CachePort80A4)));
-    r.hold_at_subtest_select();
+    MemoryRun r(testkit::test_machine(), memory_model(form_of(CacheSwitch::CachePort80A4)));
     r.choose(6);
     const FailingUncached memory(r.machine());
     r.session->trace_ports(true);
     r.press({keys::kEnter});
     EXPECT_TRUE(r.halted());
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{6, 0xFF, 0x00, 0x70, 0x3011, 0x5A, 0x02}})) << "the uncached phase";
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{6, 0xFF, 0x00, 0x70, 0x3011, 0x5A, 0x02}})) << "the uncached phase";
     std::vector<std::uint16_t> switches;
     for (const machine::PortAccess& a : r.session->port_trace())
         if (a.write && a.port == 0x80A4) switches.push_back(a.value);

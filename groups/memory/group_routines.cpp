@@ -1,6 +1,6 @@
 #include "groups/memory/group_routines.h"
 
-#include "framework/image/sys_parameter.h"
+#include "groups/memory/memory_steps.h"
 
 namespace groups::memory {
 
@@ -9,9 +9,7 @@ namespace {
 constexpr std::uint16_t kPortB = 0x61;
 constexpr std::uint16_t kCmosIndex = 0x70;
 constexpr std::uint8_t kNmiOnShutdownIndex = 0x0F;
-constexpr std::uint8_t kLatchResetBits = 0x0C;
 constexpr std::uint8_t kPulseBits = 0x30;
-constexpr std::uint8_t kLatches = 0xC0; // parity check (bit 7), channel check (bit 6)
 constexpr std::uint16_t kSystemIndexPort = 0xE4, kSystemDataPort = 0xE5;
 
 std::uint8_t low(std::uint16_t w) { return static_cast<std::uint8_t>(w); }
@@ -31,18 +29,12 @@ void pulse_parity_latch_reset(State& s)
     if (quiet) m.cpu().sti();
 }
 
-void reset_latches(Module& m)
-{
-    machine::Machine& mc = m.machine();
-    const std::uint8_t was = mc.in8(kPortB);
-    mc.out8(kPortB, static_cast<std::uint8_t>(was | kLatchResetBits));
-    mc.out8(kPortB, static_cast<std::uint8_t>(was & ~kLatchResetBits));
-}
+void reset_latches(Module& m) { reset_parity_latches(m.machine()); }
 
 void check_parity_error_latch(State& s, const Found& last)
 {
     if (s.get(var::kParityCheck) != 'y') return;
-    if (!(s.module.machine().in8(kPortB) & kLatches)) return;
+    if (!parity_latched(s.module.machine())) return;
     reset_latches(s.module);
     report_error(s, kParityError, last);
 }
@@ -69,21 +61,8 @@ void report_progress(State& s, std::uint16_t segment, std::uint16_t offset)
 
 void report_error(State& s, std::uint8_t status, const Found& at)
 {
-    // The failing address and data are shown with the status before the error entry takes over.
-    const framework::module::Report fields = memory_status(status, at);
-    machine::RecordView sys = s.module.sys();
-    namespace f = framework::sys;
-    sys.set_byte(f::kErrorStatus, status);
-    sys.set_byte(f::kTestUnit, fields.unit);
-    sys.set_byte(f::kAddressHigh, fields.address_high);
-    sys.set_word(f::kAddressWord, fields.address_word);
-    sys.set_byte(f::kWriteData, fields.write_data);
-    sys.set_byte(f::kReadData, fields.read_data);
-    machine::Registers r = s.module.program().regs();
-    r.ah = 0x02;
-    s.module.program().interrupt(0x50, r);
     s.put_word(var::kErrorSegment, at.segment);
-    s.module.error(status, fields);
+    s.module.error(status, memory_status(status, at));
 }
 
 std::uint8_t read_system_register(machine::Machine& m, std::uint8_t index)

@@ -1,6 +1,6 @@
-// The forms in which the programs' MEMORY TEST modules differ, named by what they do. A model's data picks one
-// `MemoryForm`; the module reads it and never asks which program it runs in. The default is the reference form
-// of generation 4.
+// The forms in which the programs' MEMORY TEST modules differ, named by what they do. A model's data picks one of
+// the named forms at the end (or builds its own); the module reads it and never asks which program it runs in.
+// The default is the reference form of generation 4.
 #pragma once
 
 #include <cstdint>
@@ -130,5 +130,29 @@ struct MemoryForm {
     // The reference form puts the cache back twice at the end; the older forms once.
     bool cache_put_back_twice = true;
 };
+
+// The named forms, with the programs that carry each. A program sets its memory-module range (`module_range`)
+// on top, and its sub-test list where its menu differs.
+// HURVEL and the other generation-4 programs: the reference form.
+MemoryForm generation4_form();
+// EMVORL, FOLBRIN: the cache sub-test on the L2 cache of the host bridge `bridge` (its identifiers are model
+// data), its count lines marked "L2".
+MemoryForm l2_cache_form(PciIds bridge);
+// The generation-3 programs: the A20 wait before each processor reset, the cache switched by system register
+// B5h and put back once.
+MemoryForm generation3_form();
+// TUVRASK: the generation-3 form with sub-test 07 writing zeros over E0000h-FFFFFh.
+MemoryForm upper_memory_write_form();
+// TAVRIN, FOSTRIN, UMBRANO, PRADLIN, OSKAVEN: the passes of sub-tests 01 and 03 swapped, the latch pulse with
+// interrupts on, and generation 2's cache switch (register B5h read at every switch).
+MemoryForm swapped_passes_form();
+// CESTRAL, NOSTRAV, BRANNIC, Morvadi: every pattern on a block before the next, the address pattern kept block
+// by block, the partial top bank tested.
+MemoryForm block_by_block_form();
+// NOSTRAV's cache sub-test: the block-by-block form with the cache switched by the board's cache port, its
+// count lines spelt "Cashe".
+MemoryForm cache_port_form();
+// SELVARK's turbo cache sub-test: register B5h after the board's connect check.
+MemoryForm connect_check_form();
 
 } // namespace groups::memory

@@ -79,15 +79,14 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
         SCOPED_TRACE(c.what);
         MemoryForm form;
         form.module_range = c.range;
-        machine::Profile p = models::hurvel::default_machine();
+        machine::Profile p = testkit::test_machine();
         p.system_registers.values[0xE1] = c.board_code;
         p.system_registers.values[0xDA] = c.model_variant;
         MemoryRun r(p, memory_model(form), [&c](MemoryRun& run) {
             run.program->vars().set_byte(framework::vars::kDomesticFlag, c.market);
-            run.program->header(framework::HeaderSlot::Rom).set_byte(5, c.model_index);
+            run.program->header(framework::HeaderSlot::Rom).set_byte(framework::unit::kModelIndex, c.model_index);
             run.program->jump(framework::Routine::TaskSelect);
         });
-        r.hold_at_subtest_select();
         r.choose(5);
         // The line test's mode for the sub-test alone: the menus that led here refuse it.
         r.program->header(framework::HeaderSlot::Type).set_byte(0, static_cast<std::uint8_t>(c.run_mode));
@@ -104,14 +103,12 @@ TEST(MemoryForms, MemoryModuleRangesByQuestionAndRule)
 // Before the reset command the form waits for the controller and reads its output port until A20 shows open.
 TEST(MemoryForms, TheA20WaitReadsTheOutputPortBeforeEachReset)
 {
-    for (const ResetWait wait : {ResetWait::None, ResetWait::A20Gate}) {
-        SCOPED_TRACE(wait == ResetWait::None ? "no wait" : "A20 wait");
-        MemoryForm form;
-        form.reset_wait = wait;
-        machine::Profile p = models::hurvel::default_machine();
+    for (const MemoryForm& form : {generation4_form(), generation3_form()}) {
+        const ResetWait wait = form.reset_wait;
+        SCOPED_TRACE(wait == ResetWait::None ? "generation 4: no wait" : "generation 3: the A20 wait");
+        machine::Profile p = testkit::test_machine();
         p.memory.extended_kb = 128;
         MemoryRun r(p, memory_model(form));
-        r.hold_at_subtest_select();
         r.choose(4);
         r.session->trace_ports(true);
         r.press({keys::kEnter});
@@ -133,12 +130,10 @@ TEST(MemoryForms, TheA20WaitReadsTheOutputPortBeforeEachReset)
 
 TEST(MemoryForms, UpperMemoryWriteEndsNormallyAndTheRomKeepsItsBytes)
 {
-    MemoryForm form;
-    form.subtests.push_back(SubTest::UpperMemoryWrite);
-    framework::ModelData model = memory_model(form);
+    framework::ModelData model = memory_model(upper_memory_write_form());
     for (framework::GroupData& g : model.groups)
         if (g.group == 2) g.items.push_back("07 - Data write to E0000-FFFFFh");
-    MemoryRun r(models::hurvel::default_machine(), model);
+    MemoryRun r(testkit::test_machine(), model);
     const std::uint64_t rom = checksum(r.machine(), 0xE0000, 0x100000);
     r.start(7);
     EXPECT_EQ(r.run_state(), "COMPLETED  ");
@@ -154,8 +149,7 @@ TEST(MemoryForms, AnEmptyItemEndsThroughTheGroupsEnd)
     framework::ModelData model = memory_model(form);
     for (framework::GroupData& g : model.groups)
         if (g.group == 2) g.items = {"01 - (no test)"};
-    MemoryRun r(models::hurvel::default_machine(), model);
-    r.hold_at_subtest_select();
+    MemoryRun r(testkit::test_machine(), model);
     r.choose(1);
     r.session->trace_ports(true);
     r.press({keys::kEnter});

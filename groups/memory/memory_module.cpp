@@ -6,6 +6,7 @@
 #include "groups/memory/group_routines.h"
 #include "groups/memory/pm_tables.h"
 #include "groups/memory/subtests.h"
+#include "groups/memory/variable_layout.h"
 
 namespace groups::memory {
 
@@ -75,7 +76,9 @@ framework::module::ModuleDefinition memory_module(const MemoryForm& memory_form)
     definition.group = kGroup;
     definition.unit_bytes = var::kRecordBytes;
     definition.variable_bytes = var::kSize;
+    definition.variables = variable_layout();
     definition.preset_normal_end = false;
+    definition.stub_refreshes_status = true;
     definition.code_bytes = code::kSize;
     definition.prepare = prepare;
     definition.normal_end = end_group;

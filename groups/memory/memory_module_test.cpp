@@ -24,7 +24,6 @@ std::uint64_t base_memory_sum(MemoryRun& r)
 TEST(MemoryRealMode, ConstantDataCoversBaseMemoryAndKeepsEveryBlock)
 {
     MemoryRun r;
-    r.hold_at_subtest_select();
     r.choose(1);
     // The blocks that hold the vectors, DOS, the program's code and the module's own save buffers are tested
     // too; the free memory above the program gets marks, so a block put back wrong cannot pass for untouched.
@@ -40,7 +39,7 @@ TEST(MemoryRealMode, ConstantDataCoversBaseMemoryAndKeepsEveryBlock)
     r.session->run_until_idle();
 
     EXPECT_EQ(r.run_state(), "COMPLETED  ");
-    EXPECT_TRUE(r.logged.empty());
+    EXPECT_TRUE(r.logged().empty());
     EXPECT_EQ(r.address_field(), "0009F000") << "the last progress report, at the last 4 KB below A0000h";
     EXPECT_EQ(base_memory_sum(r), before);
     EXPECT_EQ(checksum(r.machine(), image + 0x200, image + 0x400), image_before) << "the stack and header";
@@ -54,10 +53,8 @@ TEST(MemoryRealMode, PatternPassesByFormAndSubTest)
         int sub_test;
         std::vector<std::uint8_t> fills; // what the watched byte is filled with, in order
     };
-    MemoryForm refresh_first;
-    refresh_first.pattern_passes = PatternPasses::RefreshFirst;
-    MemoryForm per_block;
-    per_block.block_order = BlockOrder::AllPatternsPerBlock;
+    const MemoryForm refresh_first = swapped_passes_form();
+    const MemoryForm per_block = block_by_block_form();
     const Case cases[] = {
         {"constant data", MemoryForm{}, 1, {0xFF, 0xAA, 0x55, 0x00}},
         {"refresh", MemoryForm{}, 3, {0xAA, 0x55}},
@@ -69,7 +66,7 @@ TEST(MemoryRealMode, PatternPassesByFormAndSubTest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryRun r(models::hurvel::default_machine(), memory_model(c.form));
+        MemoryRun r(testkit::test_machine(), memory_model(c.form));
         constexpr std::uint32_t kWatched = 0x81236;
         r.machine().memory().poke(kWatched, 0xC3);
         WatchedPage page(r.machine(), kWatched);
@@ -87,34 +84,34 @@ TEST(MemoryRealMode, RangeLineShowsWhatIsTested)
         const char* what;
         std::uint16_t base_kb;
         MemoryForm form;
-        std::array<std::uint8_t, 5> record;
+        framework::MemoryRecord record;
         int sub_test;
         const char* line;
     };
-    MemoryForm per_block;
-    per_block.block_order = BlockOrder::AllPatternsPerBlock;
-    const std::array<std::uint8_t, 5> reference{0x00, 0x00, 0x00, 0x00, 'y'};
+    const MemoryForm per_block = block_by_block_form();
+    const framework::MemoryRecord reference{.parity_check_select = 'y'};
     const Case cases[] = {
         {"640 KB", 640, MemoryForm{}, reference, 1, "Main memory area = 000000h - 09FFFFh"},
         {"the partial top bank is not tested", 639, MemoryForm{}, reference, 3, "Main memory area = 000000h - 08FFFFh"},
         {"the address pattern above the work buffers", 640, MemoryForm{}, reference, 2, nullptr},
-        {"an end limit in the record", 640, MemoryForm{}, {0x00, 0x00, 0x34, 0x82, 'y'}, 1,
+        {"an end limit in the record", 640, MemoryForm{}, {.ram_end_limit = 0x8234, .parity_check_select = 'y'}, 1,
          "Main memory area = 000000h - 07FFFFh"},
-        {"a start segment in the record", 640, MemoryForm{}, {0x00, 0x10, 0x00, 0x00, 'y'}, 1,
+        {"a start segment in the record", 640, MemoryForm{}, {.ram_start_segment = 0x1000, .parity_check_select = 'y'}, 1,
          "Main memory area = 010000h - 09FFFFh"},
-        {"a limit below 1000h: the first bank all the same", 640, MemoryForm{}, {0x00, 0x00, 0x00, 0x08, 'y'}, 1,
+        {"a limit below 1000h: the first bank all the same", 640, MemoryForm{},
+         {.ram_end_limit = 0x0800, .parity_check_select = 'y'}, 1,
          "Main memory area = 000000h - 00FFFFh"},
         {"the partial bank tested block by block", 639, per_block, reference, 1,
          "Main memory area = 000000h - 09FBFFh"},
-        {"a limit below 1000h counts for nothing there", 640, per_block, {0x00, 0x00, 0x00, 0x08, 'y'}, 1,
+        {"a limit below 1000h counts for nothing there", 640, per_block,
+         {.ram_end_limit = 0x0800, .parity_check_select = 'y'}, 1,
          "Main memory area = 000000h - 09FFFFh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        machine::Profile p = models::hurvel::default_machine();
+        machine::Profile p = testkit::test_machine();
         p.memory.base_kb = c.base_kb;
         MemoryRun r(p, memory_model(c.form, c.record));
-        r.hold_at_subtest_select();
         r.choose(c.sub_test);
         r.session->press(keys::kEnter);
         // The address pattern starts in the bank above the work segment.
@@ -167,7 +164,7 @@ TEST(MemoryRealMode, StuckBitReportsTheFailingByteOfTheWord)
         EXPECT_TRUE(r.halted());
         EXPECT_EQ(r.message(), "DATA COMPARE ERROR            ");
         EXPECT_EQ(r.address_field(), c.address_field);
-        EXPECT_EQ(r.logged, std::vector<Logged>{c.logged});
+        EXPECT_EQ(r.logged(), std::vector<Logged>{c.logged});
     }
 }
 
@@ -192,7 +189,7 @@ TEST(MemoryRealMode, RetryTestsTheSameBlockAndContinueTheNext)
         ASSERT_TRUE(r.halted());
         r.press({c.answer});
         EXPECT_TRUE(r.halted());
-        EXPECT_EQ(r.logged, (std::vector<Logged>{first, c.second}));
+        EXPECT_EQ(r.logged(), (std::vector<Logged>{first, c.second}));
         r.press({kKey1});
         EXPECT_EQ(r.machine().memory().peek(0x85431), 0x11) << "the failing block was put back";
         EXPECT_EQ(r.machine().memory().peek(0x85432), 0x18);
@@ -204,17 +201,17 @@ TEST(MemoryRealMode, ParityLatchIsReportedOnlyWithTheRecordsSwitch)
     for (const std::uint8_t parity_switch : {std::uint8_t{'y'}, std::uint8_t{'n'}}) {
         SCOPED_TRACE(parity_switch);
         MemoryRun r(with_faults({machine::ParityErrorFault{.address = 0x64321}}),
-                    memory_model(MemoryForm{}, {0x00, 0x00, 0x00, 0x00, parity_switch}));
+                    memory_model(MemoryForm{}, {.parity_check_select = parity_switch}));
         r.start(1);
         if (parity_switch != 'y') {
             EXPECT_EQ(r.run_state(), "COMPLETED  ");
-            EXPECT_TRUE(r.logged.empty());
+            EXPECT_TRUE(r.logged().empty());
             continue;
         }
         EXPECT_TRUE(r.halted());
         EXPECT_EQ(r.message(), "RAM - PARITY ERROR            ");
         // The block's own values: the pattern both ways, so the high bytes and the next address show.
-        EXPECT_EQ(r.logged, (std::vector<Logged>{{1, 0x01, 0x00, 0x60, 0x4301, 0xFF, 0xFF}}));
+        EXPECT_EQ(r.logged(), (std::vector<Logged>{{1, 0x01, 0x00, 0x60, 0x4301, 0xFF, 0xFF}}));
         r.press({kKey2});
         EXPECT_TRUE(r.halted()) << "the latch is set again by the next pass";
     }
@@ -234,7 +231,7 @@ TEST(MemoryRealMode, AddressAliasingIsFoundByTheAddressPattern)
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "DATA COMPARE ERROR            ");
     // 7000:0000 holds what was written for 8000:0000: 80h where 70h was expected.
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{2, 0xFF, 0x00, 0x70, 0x0000, 0x70, 0x80}}));
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{2, 0xFF, 0x00, 0x70, 0x0000, 0x70, 0x80}}));
     EXPECT_EQ(r.address_field(), "00070000");
 }
 

@@ -1,42 +1,48 @@
-// For the MEMORY TEST's tests: HURVEL on a machine, driven from its menus into a memory sub-test, with what the
-// error entry hands the log and checksums of the simulated memory taken from outside the program.
-// Included by tests only.
+// For the MEMORY TEST's tests: the group on the test program's bench (testkit/group_bench.h) with the module in
+// a chosen form and a RAM record, driven from the menus into a memory sub-test; what the error entry hands the
+// log, and checksums of the simulated memory taken from outside the program. Included by tests only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "framework/image/sys_parameter.h"
-#include "framework/program/program_testing.h"
-#include "framework/subtest/subtest_select.h"
-#include "machine/devices/key_words.h"
-#include "models/HURVEL/hurvel.h"
 #include "groups/memory/memory_module.h"
+#include "machine/devices/key_words.h"
+#include "testkit/group_bench.h"
 
 namespace groups::memory::testing {
 
 namespace keys = machine::keys;
+using testkit::with_faults;
 
+inline constexpr std::uint8_t kMemoryGroup = 2;
 inline constexpr std::uint16_t kKey1 = 0x0231, kKey2 = 0x0332, kKey3 = 0x0433;
 
-// HURVEL's model with the RAM record as the reference program has it (start segment 0, the INT 12H end, the
-// parity check on), and with `form` in place of its memory module's.
-inline framework::ModelData memory_model(const MemoryForm& form = MemoryForm{},
-                                         std::array<std::uint8_t, 5> record = {0x00, 0x00, 0x00, 0x00, 'y'})
+// The test program's MEMORY TEST group: the module in form `form`, the six items of the reference menu, the
+// texts of the codes the module reports, and the RAM record `record` (by default from segment 0 to the INT 12H
+// end, the parity check on).
+inline testkit::GroupPlug memory_plug(const MemoryForm& form = MemoryForm{},
+                                      framework::MemoryRecord record = {.parity_check_select = 'y'})
 {
-    framework::ModelData d = models::hurvel::model();
-    for (framework::HeaderField& f : d.header) {
-        if (f.slot != framework::HeaderSlot::Ram) continue;
-        f.value.assign(8, 0x00);
-        std::copy(record.begin(), record.end(), f.value.begin());
-    }
-    for (framework::module::ModuleDefinition& definition : d.modules)
-        if (definition.group == 2) definition = memory_module(form);
-    return d;
+    return {.group = {.group = kMemoryGroup,
+                      .title = "MEMORY TEST",
+                      .items = {"01 - RAM constant data", "02 - RAM address pattern data", "03 - RAM refresh",
+                                "04 - Protected mode", "05 - Memory module", "06 - Cache memory"},
+                      .errors = {{0x01, "RAM - PARITY ERROR"},
+                                 {0x02, "RAM - PROTECTED MODE NO CHANGE"},
+                                 {0xDD, "RAM - CACHE MEMORY ERROR"}}},
+            .module = memory_module(form),
+            .records = [record](framework::ReferenceHeader& h) { h.ram = record; }};
+}
+
+inline framework::ModelData memory_model(const MemoryForm& form = MemoryForm{},
+                                         framework::MemoryRecord record = {.parity_check_select = 'y'})
+{
+    return testkit::test_program(memory_plug(form, record));
 }
 
 // What a log record the error entry wrote carried: the report fields of SYS_PARAMATER at that moment.
@@ -54,28 +60,17 @@ inline std::ostream& operator<<(std::ostream& os, const Logged& l)
               << " read " << int(l.read_data) << "}";
 }
 
-struct MemoryRun {
+struct MemoryRun : testkit::GroupBench {
     // `enter` runs in the program once it is laid (default: on to TASK SELECT).
-    explicit MemoryRun(machine::Profile profile = models::hurvel::default_machine(),
-                       framework::ModelData m = memory_model(),
+    explicit MemoryRun(machine::Profile profile = testkit::test_machine(), framework::ModelData m = memory_model(),
                        std::function<void(MemoryRun&)> enter = [](MemoryRun& r) {
                            r.program->jump(framework::Routine::TaskSelect);
                        })
-        : model(std::move(m))
+        : GroupBench(std::move(m), std::move(profile))
     {
-        session = framework::testing::start_body(model, profile, [this, enter](framework::ModelProgram& p) {
-            program = &p;
-            p.on_log_record([this](framework::ModelProgram& q) {
-                machine::RecordView s = q.sys();
-                namespace sys = framework::sys;
-                logged.push_back(Logged{s.byte(sys::kSubTest), s.byte(sys::kErrorStatus), s.byte(sys::kTestUnit),
-                                        s.byte(sys::kAddressHigh), s.word(sys::kAddressWord),
-                                        s.byte(sys::kWriteData), s.byte(sys::kReadData)});
-            });
-            enter(*this);
-        });
-        session->run_until_idle();
+        start_body([this, enter](framework::ModelProgram&) { enter(*this); });
     }
+    // The keys pressed together, then the program runs to its next wait.
     void press(std::initializer_list<std::uint16_t> words)
     {
         for (const std::uint16_t w : words) session->press(w);
@@ -83,64 +78,24 @@ struct MemoryRun {
     }
     // DIAGNOSTIC TEST, MEMORY TEST, sub-test `n` of the menu, TEST LOOP and ERROR STOP as asked, up to the
     // Enter that starts the run.
-    void choose(int n, bool loop = false, bool stop = true)
-    {
-        press({keys::kEnter, keys::kDown, keys::kEnter});
-        for (int i = 1; i < n; ++i) press({keys::kDown});
-        press({keys::kEnter});
-        if (!loop) press({keys::kRight});
-        if (!stop) press({keys::kDown, keys::kRight});
-    }
-    // The run, to its end (or its first wait for a key), with the run's last screen held on show.
+    void choose(int n, bool loop = false, bool stop = true) { GroupBench::choose(kMemoryGroup, n, loop, stop); }
+    // The run, to its end (back in the sub-test menu with its result on show) or its first wait for a key.
     void start(int n, bool loop = false, bool stop = true)
     {
-        hold_at_subtest_select();
         choose(n, loop, stop);
-        press({keys::kEnter});
-    }
-    // SUB-TEST SEL, when a run comes back to it, as a place that waits with the run's last screen on show.
-    void hold_at_subtest_select()
-    {
-        framework::ModelProgram* p = program;
-        p->machine().code().map(p->address(framework::Routine::SubTestSel), "held SUB-TEST SEL",
-                                [p](machine::Registers&) {
-                                    if (p->sys().byte(framework::sys::kMenuLevel) != framework::sys::kLevelSubTestSel)
-                                        framework::subtest::run_subtest_select(*p);
-                                    machine::Registers k;
-                                    k.ah = 0x00;
-                                    p->interrupt(0x16, k);
-                                    p->jump(framework::Routine::TaskSelect);
-                                },
-                                p->owner());
-    }
-    // Virtual time in steps of `step` until the screen shows `text` (true) or the run waits for a key.
-    bool advance_until(const std::string& text, machine::Nanos step = 200 * machine::kMicrosecond)
-    {
-        for (;;) {
-            if (shows(text)) return true;
-            if (session->advance(step) != machine::RunStop::Deadline) return shows(text);
-        }
+        start_run(loop);
     }
     // Where the memory module's variables lie in physical memory.
-    std::uint32_t module_variables()
+    std::uint32_t module_variables() const { return GroupBench::module_variables(kMemoryGroup); }
+    std::vector<Logged> logged() const
     {
-        for (const framework::ModulePlace& place : program->layout().modules)
-            if (place.group == 2) return (std::uint32_t{program->segment()} << 4) + place.variables;
-        return 0;
+        std::vector<Logged> out;
+        for (const testkit::LogEntry& e : log_entries)
+            out.push_back({e.sub_test, e.status, e.unit, e.address_high, e.address_word, e.write_data, e.read_data});
+        return out;
     }
-    std::string at(int row, int column, int length) { return session->screen().line(row).substr(column, length); }
-    std::string run_state() { return at(0, 18, 11); }
-    std::string message() { return at(7, 5, 30); }
-    std::string address_field() { return at(6, 12, 8); }
-    bool halted() { return at(8, 55, 20) == "[[ HALT OPERATION ]]"; }
-    bool shows(const std::string& text) { return session->screen().contains(text); }
-    machine::Machine& machine() { return session->machine(); }
 
-    framework::ModelData model;
-    framework::ModelProgram* program = nullptr;
-    std::vector<Logged> logged;
     std::uint64_t sum = 0; // a checksum a test takes inside the program's start
-    std::unique_ptr<testkit::Session> session;
 };
 
 // A checksum of physical memory from `first` up to `end`, from outside the program.
@@ -174,12 +129,5 @@ struct WatchedPage : machine::MemoryDevice {
     std::uint32_t base, watched;
     std::vector<std::uint8_t> written;
 };
-
-inline machine::Profile with_faults(std::vector<machine::Fault> faults,
-                                    machine::Profile p = models::hurvel::default_machine())
-{
-    for (machine::Fault& f : faults) p.faults.push_back(std::move(f));
-    return p;
-}
 
 } // namespace groups::memory::testing

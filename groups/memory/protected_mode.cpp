@@ -7,15 +7,15 @@
 // decides from them whether to report an error, go on with the next block, the next pass or phase, or end.
 // Each block is saved to the save area before it is written and put back after its verify, so extended memory
 // keeps its contents.
+#include <algorithm>
 #include <vector>
 
 #include "framework/image/variables.h"
 #include "framework/startup/machine_check.h"
 #include "framework/sysconfig/machine_counts.h"
 #include "framework/startup/model_variant.h"
-#include "machine/bios/data_area.h"
-#include "machine/core/signals.h"
 #include "groups/memory/group_routines.h"
+#include "groups/memory/memory_steps.h"
 #include "groups/memory/memory_texts.h"
 #include "groups/memory/pm_tables.h"
 #include "groups/memory/subtests.h"
@@ -28,14 +28,8 @@ constexpr std::uint16_t kFirstExtendedBlock = 0x0010;
 constexpr std::uint32_t kWindowBytes = 0x10000;
 constexpr std::uint64_t kCountdown = 65536; // loop iterations between blocks
 constexpr std::uint16_t kCtrlC = 0x2E03;
-constexpr std::uint16_t kCmosIndex = 0x70, kCmosData = 0x71;
-constexpr std::uint8_t kNmiOffIndex = 0x80;
-constexpr std::uint8_t kShutdownCode = 0x0F, kResumeWithEoi = 0x05;
-constexpr std::uint16_t kKbcStatus = 0x64, kKbcData = 0x60;
-constexpr std::uint8_t kPulseReset = 0xFE, kReadOutputPort = 0xD0;
-// Every wait on the keyboard controller ends: a controller that never answers must not hang the test.
-constexpr int kControllerPolls = 1000;
-constexpr int kResetTries = 16;
+constexpr std::uint16_t kCmosIndex = 0x70;
+constexpr std::uint8_t kShutdownCode = 0x0F;
 constexpr std::uint8_t kMemoryBoardCode = 0xE1;
 
 std::uint8_t low(std::uint16_t w) { return static_cast<std::uint8_t>(w); }
@@ -114,24 +108,7 @@ void set_pm_range(State& s)
 
 // The resume address and the shutdown code are for the one reset that follows them: the program's address left
 // at 40:67h and code 05h left in CMOS would send any later reset (a warm start, another program's) into it.
-void clear_shutdown_state(machine::Machine& m)
-{
-    m.out8(kCmosIndex, static_cast<std::uint8_t>(kNmiOffIndex | kShutdownCode));
-    m.out8(kCmosData, 0x00);
-    m.write16(machine::bda::kSegment, machine::bda::kResumePointer, 0);
-    m.write16(machine::bda::kSegment, machine::bda::kResumePointer + 2, 0);
-}
-
-void set_shutdown_state(State& s)
-{
-    machine::Machine& m = s.module.machine();
-    m.cpu().cli();
-    m.write16(machine::bda::kSegment, machine::bda::kResumePointer, s.point_offset(kPmResume));
-    m.write16(machine::bda::kSegment, machine::bda::kResumePointer + 2, s.module.program().segment());
-    m.out8(kCmosIndex, static_cast<std::uint8_t>(kNmiOffIndex | kShutdownCode));
-    m.out8(kCmosData, kResumeWithEoi);
-    m.cpu().sti();
-}
+void clear_shutdown_state(machine::Machine& m) { clear_shutdown_resume(m); }
 
 [[noreturn]] void abandon(State& s)
 {
@@ -196,99 +173,33 @@ void record_pm_error(machine::RecordView v, std::uint8_t kind, std::uint16_t blo
     v.set_word(var::kPmErrorRead, read);
 }
 
-// The words of the descending-word phase: the first the pattern, each next one less. Successive windows
-// alternate between two first words, so the last two are kept.
-const std::vector<std::uint8_t>& descending_words(std::uint16_t first)
-{
-    struct Laid {
-        std::uint16_t first;
-        std::vector<std::uint8_t> bytes;
-    };
-    thread_local std::vector<Laid> laid;
-    for (const Laid& l : laid)
-        if (l.first == first) return l.bytes;
-    if (laid.size() == 2) laid.erase(laid.begin());
-    std::vector<std::uint8_t> bytes(kWindowBytes);
-    for (std::uint32_t i = 0; i < kWindowBytes / 2; ++i) {
-        const auto w = static_cast<std::uint16_t>(first - i);
-        bytes[2 * i] = low(w);
-        bytes[2 * i + 1] = high(w);
-    }
-    laid.push_back({first, std::move(bytes)});
-    return laid.back().bytes;
-}
-
 // The block in test, in protected mode: saved, written and verified by phase, put back. A difference or a set
 // latch is recorded for the real-mode side.
 void test_window(State& s)
 {
     machine::Machine& m = s.module.machine();
-    machine::Memory& mem = m.memory();
     machine::RecordView v = pm_variables(s);
     const std::uint16_t block = v.word(var::kPmBlock);
     set_window(s, block);
     if (v.word(var::kPmEndBlock) == kFirstExtendedBlock) return; // no extended memory
 
-    const std::uint16_t pattern = v.word(var::kPmPattern);
+    static constexpr WindowFill kFills[] = {WindowFill::Bytes, WindowFill::DescendingWords, WindowFill::FirstByte};
     const std::uint32_t window = m.address(sel::kWindow, 0, kWindowBytes);
     const std::uint32_t save = m.address(sel::kSave, 0, kWindowBytes);
-    mem.copy(save, window, kWindowBytes);
-    v.set_byte(var::kPmWindowState, kWindowSaved);
-
-    std::optional<std::uint32_t> differs;
-    std::uint16_t expected = low(pattern), read = 0;
-    switch (v.byte(var::kPmPhase)) {
-    case 0:
-        mem.fill(window, kWindowBytes, low(pattern));
-        differs = mem.compare(window, kWindowBytes, low(pattern));
-        if (differs) read = mem.read8(*differs);
-        break;
-    case 1: {
-        const std::vector<std::uint8_t>& words = descending_words(pattern);
-        mem.write_block(window, words);
-        differs = mem.compare_pattern(window, kWindowBytes, words);
-        if (differs) {
-            *differs = window + ((*differs - window) & ~1u);
-            const std::uint32_t i = *differs - window;
-            expected = static_cast<std::uint16_t>(words[i] | words[i + 1] << 8);
-            read = mem.read16(*differs);
-        }
-        break;
-    }
-    default:
-        mem.write8(window, low(pattern));
-        differs = mem.compare(window, 1, low(pattern));
-        if (differs) read = mem.read8(window);
-        break;
-    }
-    const bool latched = !differs && (m.in8(0x61) & 0xC0) != 0;
-
-    mem.copy(window, save, kWindowBytes);
-    v.set_byte(var::kPmWindowState, kWindowUntouched);
-    const auto offset = static_cast<std::uint16_t>(differs ? *differs - window : 0);
-    if (differs) record_pm_error(v, kErrorCompare, block, offset, expected, read);
-    else if (latched) record_pm_error(v, kErrorLatch, block, 0, 0, 0); // only the block: the data stay cleared
-}
-
-// The form's wait before the reset: the controller's input buffer empty, then its output port read until
-// it shows the A20 gate open.
-void wait_for_a20_gate(machine::Machine& m)
-{
-    for (int tries = 0; tries < kControllerPolls; ++tries) {
-        for (int i = 0; i < kControllerPolls && (m.in8(kKbcStatus) & 0x02); ++i) {}
-        m.out8(kKbcStatus, kReadOutputPort);
-        for (int i = 0; i < kControllerPolls && !(m.in8(kKbcStatus) & 0x01); ++i) {}
-        if (m.in8(kKbcData) & 0x02) return;
+    const WindowOutcome outcome =
+        test_window_kept(m, window, save, kFills[std::min<unsigned>(v.byte(var::kPmPhase), 2)], v.word(var::kPmPattern),
+                         [&v](bool saved) { v.set_byte(var::kPmWindowState, saved ? kWindowSaved : kWindowUntouched); });
+    if (outcome.mismatch) {
+        const Mismatch& d = *outcome.mismatch;
+        record_pm_error(v, kErrorCompare, block, static_cast<std::uint16_t>(d.address - window), d.expected, d.read);
+    } else if (outcome.latched) {
+        record_pm_error(v, kErrorLatch, block, 0, 0, 0); // only the block: the data stay cleared
     }
 }
 
 [[noreturn]] void reset_through_controller(State& s)
 {
-    machine::Machine& m = s.module.machine();
-    if (s.form.reset_wait == ResetWait::A20Gate) wait_for_a20_gate(m);
-    for (int i = 0; i < kResetTries; ++i) m.out8(kKbcStatus, kPulseReset);
-    throw machine::MachineFault(s.module.program().model().name +
-                                ": MEMORY TEST: the keyboard controller never reset the processor");
+    groups::memory::reset_through_controller(s.module.machine(), s.form.reset_wait == ResetWait::A20Gate);
 }
 
 // One block: its progress report and countdown, the shutdown state, the switch, the test, the reset.
@@ -303,17 +214,10 @@ void wait_for_a20_gate(machine::Machine& m)
     s.put(var::kPmErrorKind, kErrorNone);
     for (std::uint16_t at = var::kPmErrorSegment; at < var::kSavedPicMasks; at += 2) s.put_word(at, 0);
     save_interrupt_masks(s);
-    set_shutdown_state(s);
+    set_shutdown_resume(m, {s.module.program().segment(), s.point_offset(kPmResume)});
     prepare_switch(s);
 
-    framework::ModelProgram& p = s.module.program();
-    machine::Registers r = p.regs();
-    r.ah = 0x89;
-    r.bh = 0x08; // the controllers' bases for IRQ 0 and IRQ 8
-    r.bl = 0x70;
-    r.si = s.image_offset(var::kGdt);
-    p.interrupt(0x15, r);
-    if (r.ah != 0) {
+    if (switch_to_protected_mode(m, {s.module.program().segment(), s.image_offset(var::kGdt)}) != 0) {
         clear_shutdown_state(m);
         m.cpu().sti();
         report_error(s, kNoProtectedMode, Found{.segment = block_segment(block)});

@@ -15,7 +15,7 @@ using namespace testing;
 constexpr std::uint32_t kOneMegabyte = 0x100000;
 constexpr int kPasses = 6; // four byte patterns, the descending words, the first bytes
 
-machine::Profile with_extended(std::uint32_t kb, machine::Profile p = models::hurvel::default_machine())
+machine::Profile with_extended(std::uint32_t kb, machine::Profile p = testkit::test_machine())
 {
     p.memory.extended_kb = kb;
     return p;
@@ -49,7 +49,6 @@ TEST(MemoryProtectedMode, EveryWindowIsTestedThroughAResetAndExtendedMemoryKept)
     // The first bytes of the first and the last window, as the passes write them.
     WatchedPage first(r.machine(), 0x100000), last(r.machine(), 0x7F0000);
     const std::uint8_t first_was = first.bytes[0], last_was = last.bytes[0];
-    r.hold_at_subtest_select();
     r.choose(4);
     r.session->press(keys::kEnter);
     r.advance_until("Extended memory area = 00100000h - 007FFFFFh");
@@ -57,7 +56,7 @@ TEST(MemoryProtectedMode, EveryWindowIsTestedThroughAResetAndExtendedMemoryKept)
     r.session->run_until_idle();
 
     EXPECT_EQ(r.run_state(), "COMPLETED  ");
-    EXPECT_TRUE(r.logged.empty());
+    EXPECT_TRUE(r.logged().empty());
     EXPECT_EQ(r.machine().processor_resets(), std::uint64_t{0x70} * kPasses);
     EXPECT_EQ(r.address_field(), "007F0000") << "the last window's report, bits 24-31 and 16-23 unshifted";
     EXPECT_EQ(extended_sum(r.machine()), before);
@@ -94,7 +93,7 @@ TEST(MemoryProtectedMode, AStuckBitAboveSixteenMegabytesIsReportedAfterTheReset)
     EXPECT_EQ(r.address_field(), "01234567");
     EXPECT_EQ(r.at(5, 12, 2), "FF");
     EXPECT_EQ(r.at(5, 35, 2), "FE");
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{4, 0xFF, 0x01, 0x23, 0x4567, 0xFF, 0xFE}}));
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{4, 0xFF, 0x01, 0x23, 0x4567, 0xFF, 0xFE}}));
     EXPECT_EQ(r.machine().processor_resets(), 0x124u - 0x10u) << "found in the first pass, at window 0123h";
     EXPECT_EQ(extended_sum(r.machine()), before) << "the window was put back before the reset";
     r.press({kKey2});
@@ -109,7 +108,7 @@ TEST(MemoryProtectedMode, AParityLatchSetInAWindowIsAParityError)
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "RAM - PARITY ERROR            ");
     // Only the block is recorded for a latch: the data stay as cleared, and the equal bytes move the address on.
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{4, 0x01, 0x00, 0x15, 0x0001, 0x00, 0x00}}));
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{4, 0x01, 0x00, 0x15, 0x0001, 0x00, 0x00}}));
 }
 
 TEST(MemoryProtectedMode, ARefusedSwitchIsReportedAndLeavesNoShutdownState)
@@ -119,7 +118,7 @@ TEST(MemoryProtectedMode, ARefusedSwitchIsReportedAndLeavesNoShutdownState)
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "RAM - PROTECTED MODE NO CHANGE");
     // Data without meaning, equal, so shown as the high bytes of the next address.
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{4, 0x02, 0x00, 0x10, 0x0001, 0x00, 0x00}}));
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{4, 0x02, 0x00, 0x10, 0x0001, 0x00, 0x00}}));
     EXPECT_EQ(r.machine().processor_resets(), 0u);
     expect_no_shutdown_state(r);
     r.press({kKey3});
@@ -150,7 +149,7 @@ TEST(MemoryProtectedMode, AnExceptionInAWindowPutsTheBlockBackAndIsReported)
     EXPECT_TRUE(r.halted());
     EXPECT_EQ(r.message(), "DATA COMPARE ERROR            ");
     // The window of the exception, and 80h plus the vector where the handler shows it.
-    EXPECT_EQ(r.logged, (std::vector<Logged>{{4, 0xFF, 0x00, 0x13, 0x0000, 0x8D, 0x00}}));
+    EXPECT_EQ(r.logged(), (std::vector<Logged>{{4, 0xFF, 0x00, 0x13, 0x0000, 0x8D, 0x00}}));
     // The handler's notice at row 4 of both text screens; the monochrome one nobody draws over.
     std::string mono;
     for (std::uint32_t i = 0; i < 22; ++i) mono += static_cast<char>(r.machine().memory().read8(0xB0280 + 2 * i));
@@ -165,16 +164,17 @@ TEST(MemoryProtectedMode, CtrlCBetweenWindowsAbandonsOtherKeysAreSwallowed)
 {
     {
         MemoryRun r(with_extended(2048));
-        r.hold_at_subtest_select();
         r.choose(4);
         r.session->press(keys::kEnter);
         ASSERT_TRUE(r.advance_until("Extended memory area"));
-        r.session->press('x' | 0x2D00);
+        // A key the sub-test menu would take: dropped between windows, it never reaches the menu.
+        r.session->press(keys::kDown);
         r.session->run_until_idle();
-        EXPECT_EQ(r.run_state(), "COMPLETED  ") << "the held screen: the key did not reach the menu";
+        EXPECT_EQ(r.run_state(), "COMPLETED  ");
+        EXPECT_EQ(r.session->screen().attribute(13, 0), 0x70) << "the cursor still on 04";
+        EXPECT_EQ(r.session->screen().attribute(14, 0), 0x07);
     }
     MemoryRun r(with_extended(2048));
-    r.hold_at_subtest_select();
     r.choose(4);
     r.session->press(keys::kEnter);
     ASSERT_TRUE(r.advance_until("Extended memory area"));
@@ -182,7 +182,10 @@ TEST(MemoryProtectedMode, CtrlCBetweenWindowsAbandonsOtherKeysAreSwallowed)
     r.session->press(keys::kCtrlC);
     r.session->run_until_idle();
     EXPECT_LE(r.machine().processor_resets(), resets + 1) << "no window after the one under way";
-    EXPECT_EQ(r.run_state(), "IN PROGRESS");
+    // Abandoned, not ended: the sub-test menu with no result of the run.
+    EXPECT_TRUE(r.in_subtest_menu());
+    EXPECT_EQ(r.run_state(), std::string(11, ' '));
+    EXPECT_EQ(r.at(4, 12, 5), "XXXXX");
     expect_no_shutdown_state(r);
     EXPECT_EQ(r.machine().cmos().byte(0x0F), 0x00);
 }
@@ -190,7 +193,6 @@ TEST(MemoryProtectedMode, CtrlCBetweenWindowsAbandonsOtherKeysAreSwallowed)
 TEST(MemoryProtectedMode, MemoryModuleAsksItsSizeOnTheFirstPassOnly)
 {
     MemoryRun r;
-    r.hold_at_subtest_select();
     r.choose(5, true);
     r.press({keys::kEnter});
     EXPECT_EQ(r.at(13, 0, 51), "Extended memory size (1:4MB,2:8MB,3:16MB,4:24MB) ? ");
@@ -225,14 +227,13 @@ TEST(MemoryProtectedMode, MemoryModuleRangeByAnswerAndMachine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        machine::Profile p = models::hurvel::default_machine();
+        machine::Profile p = testkit::test_machine();
         p.system_registers.values[0xDA] = c.model_variant;
         // The start-up's machine check keeps the market nibble of the maker's BIOS information.
         MemoryRun r(p, memory_model(), [&c](MemoryRun& run) {
             run.program->vars().set_byte(framework::vars::kDomesticFlag, c.market);
             run.program->jump(framework::Routine::TaskSelect);
         });
-        r.hold_at_subtest_select();
         r.choose(5);
         r.press({keys::kEnter});
         r.session->press(c.answer);
@@ -251,7 +252,6 @@ TEST(MemoryProtectedMode, PcbTestWritesOnlyEachWindowsFirstByte)
         form.pm_progress_in_pcb_test = progress;
         MemoryRun r(with_extended(1024), memory_model(form), [](MemoryRun& run) {
             framework::ModelProgram& p = *run.program;
-            run.hold_at_subtest_select();
             p.sys().set_byte(framework::sys::kRunModeCopy, '3');
             p.sys().set_byte(framework::sys::kMenuLevel, framework::sys::kLevelSubTestSel);
             p.tc().set_byte(framework::tc::kItemList, 0x24);

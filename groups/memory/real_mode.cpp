@@ -10,6 +10,7 @@
 
 #include "framework/image/sys_parameter.h"
 #include "groups/memory/group_routines.h"
+#include "groups/memory/memory_steps.h"
 #include "groups/memory/memory_texts.h"
 #include "groups/memory/subtests.h"
 
@@ -152,30 +153,20 @@ BlockFill block_fill(const Walk& w, const Position& at)
 void test_block(State& s, const Walk& w, const Position& at)
 {
     machine::Machine& mc = s.module.machine();
-    machine::Memory& mem = mc.memory();
     const auto fill = block_fill(w, at);
     const std::uint32_t block = mc.address(at.segment, at.offset, kBlockBytes);
     const std::uint32_t save = s.v.base() + (block < s.v.base() + var::kBoundary ? var::kSaveUpper : var::kSaveLower);
 
     mc.cpu().cli();
-    mem.copy(save, block, kBlockBytes);
-    mem.fill_pattern(block, kBlockBytes, fill.pattern());
-    if (w.refresh) mc.busy_loop(kRefreshHold);
-    const std::optional<std::uint32_t> differs = mem.compare_pattern(block, kBlockBytes, fill.pattern());
-    std::uint16_t word = 0, read = 0;
-    if (differs) {
-        word = static_cast<std::uint16_t>((*differs - block) & ~1u);
-        read = mem.read16(block + word);
-    }
-    mem.copy(block, save, kBlockBytes);
-
-    const std::uint16_t expected = fill.word_at(word);
+    const std::optional<Mismatch> differs =
+        test_block_kept(mc, block, save, kBlockBytes, fill.pattern(), w.refresh ? kRefreshHold : 0);
     if (differs) {
         mc.cpu().sti();
         report_error(s, kDataCompareError,
-                     Found{.segment = at.segment, .offset = static_cast<std::uint16_t>(at.offset + word),
-                           .expected = expected, .read = read});
+                     Found{.segment = at.segment, .offset = static_cast<std::uint16_t>(at.offset + (differs->address - block)),
+                           .expected = differs->expected, .read = differs->read});
     }
+    const std::uint16_t expected = fill.word_at(0);
     check_parity_error_latch(s, Found{.segment = at.segment, .offset = at.offset, .expected = expected,
                                       .read = expected});
     mc.cpu().sti();

@@ -1,7 +1,9 @@
 #include "models/HURVEL/hurvel.h"
 
+#include "factory/factory_modes.h"
 #include "framework/image/reference_header.h"
 #include "models/HURVEL/error_tables.h"
+#include "framework/program/default_machine.h"
 #include "framework/program/program_info.h"
 #include "groups/floppy/floppy_module.h"
 #include "groups/memory/memory_module.h"
@@ -9,10 +11,6 @@
 namespace models::hurvel {
 
 namespace {
-
-constexpr std::uint8_t kModelByte = 0xFC;
-constexpr std::uint8_t kExportId = 0x4A;
-constexpr std::uint8_t kDomesticId = 0x4B;
 
 framework::ReferenceHeader header()
 {
@@ -24,18 +22,28 @@ framework::ReferenceHeader header()
     h.item_counts = {17, 10, 16, 21};
     h.item_list = {0x11, 0x12, 0x21, 0x22, 0x23, 0x31, 0x41, 0x42, 0x51, 0x52,
                    0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1};
-    h.rom = {0x01, 0x01, 0x00, 0x00, 0x00, 0x00, kModelByte, kExportId, kDomesticId};
+    // The machine check: model byte FCh, 4Ah the export model, 4Bh the domestic one.
+    h.rom = {.rom_segment = 0x0101, .model_byte = 0xFC, .machine_id = 0x4A, .second_id = 0x4B};
     h.bios_rom = {"V1.30", "V1.30", "V1.30", "V1.30"};
     h.boot_rom = {"V1.00", "V1.00"};
     h.kbc_version = {"V1.00", "V1.00"};
     h.ps_micom = {"V1.00", "V1.00"};
-    h.ram = {0x00, 0x00, 0x00, 0x00, 'y', 0x00, 0x00, 0x00}; // from segment 0 to the INT 12H size, parity on
-    h.crt = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.ram = {.parity_check_select = 'y'}; // from segment 0 to the INT 12H size
+    h.crt = {.parameters = {0x01}};
     // Both drives, 3 retries, tracks 0-79 of two heads and 18 sectors, 2HD media.
-    h.fdd = {'0', 79, 2, 9, 0x03, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0x00};
-    h.printer = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    h.rs232c = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    h.hdd = {'0', 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    h.fdd = {.drive_selection = '0',
+             .last_track = 79,
+             .heads = 2,
+             .sectors_per_track = 9,
+             .retry_count = 3,
+             .drive_sectors_per_track = {9, 9},
+             .start_track = {0, 0},
+             .end_track = {79, 79},
+             .hd_sectors_per_track = {18, 18},
+             .media_type = {3, 3}};
+    h.printer = {.ripple_first = 0x01};
+    h.rs232c = {.baud_rate_code = 0x01};
+    h.hdd = {.drive_selection = '0', .retry_count = 3};
     h.unit_list_a = {0x11, 0x12, 0x21, 0x22, 0x31, 0x41, 0x51, 0x52, 0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0x13};
     h.unit_list_b = {0x11, 0x12, 0x21, 0x22, 0x31, 0x41, 0x51, 0x52, 0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0x13};
     h.unit_list_c = {0x11, 0x21, 0x51, 0x61, 0x71, 0x81, 0x91};
@@ -104,8 +112,13 @@ framework::ModelData build()
     d.auxiliary_items = {0x34}; // the pointing stick
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
-    d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::MemoryForm{}));
+    d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::generation4_form()));
+    d.variants = framework::generation4_variants();
     d.variants.model_variant_suffix = true;
+    d.variants.sysreq_hook = true;
+    d.variants.setup_size = 0x1000;
+    d.variants.line_test_hours = false;
+    d.factory_modes = &factory::modes();
     d.auxiliary_programs = {"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM", "OMBLEK.COM", "ZIRVOK.COM"};
     return d;
 }
@@ -120,20 +133,33 @@ const framework::ModelData& model()
 
 machine::Profile default_machine()
 {
-    machine::Profile p;
-    p.identity.model_byte = kModelByte;
-    p.identity.machine_id = kExportId;
-    p.identity.bios_version = "V1.30";
-    p.identity.maker = "KELDANO";
-    p.memory.base_kb = 640;
-    p.memory.extended_kb = 7168;
-    p.cpu.mhz = 75;
-    p.floppy[0].type = machine::FloppyType::M1_44;
-    p.floppy[1].type = machine::FloppyType::M1_44;
-    p.hard_disk[0].present = true;
-    p.hard_disk[1].present = false;
-    p.ports.com1 = true;
-    p.ports.lpt1 = true;
+    // The identity and the firmware versions come from the header.
+    machine::Profile p = framework::default_machine(model());
+    p.identity.info_flags = 0x01; // the 2HD mode gate open
+    p.memory = {.base_kb = 640, .extended_kb = 7168};
+    p.cpu = {.mhz = 75, .v86 = false, .loop_clocks = 7};
+    p.floppy[0] = {.type = machine::FloppyType::M1_44, .change_line = true};
+    p.floppy[1] = {.type = machine::FloppyType::M1_44, .change_line = true};
+    p.hard_disk[0] = {.present = true, .cylinders = 615, .heads = 4, .sectors = 17};
+    p.hard_disk[1] = {.present = false};
+    p.ports = {.com1 = true, .com2 = false, .lpt1 = true};
+    p.keyboard.scc_version = "V1.00";
+    p.keyboard.kbc_state = 0x00;
+    p.keyboard.hw_status = 0x08; // bit 3: a hard disk
+    p.keyboard.double_byte = false;
+    p.video = {.monochrome = false, .display_type = 1, .switch_setting = 9, .output = machine::DisplayOutput::Lcd};
+    p.printer = {.attached = machine::Profile::Printer::Attached::Printer,
+                 .select_held = true,
+                 .bidirectional = machine::Profile::Printer::Bidirectional::Ecp,
+                 .control_readback = machine::Profile::Printer::ControlReadback::Pins};
+    p.firmware.setup_items = {
+        {0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1}, {0x0106, 1},
+        {0x0110, 1}, {0x0115, 0}, {0x011F, 0}, {0x0122, 0}, {0x0501, 0},
+    };
+    p.boot_rom.mapping = machine::Profile::BootRom::Mapping::Chipset;
+    p.boot_rom.version_offset = 0x18;
+    p.psu_micro.first_index = 0x41;
+    p.psu_micro.state = machine::Profile::PsuMicro::State::Healthy;
     return p;
 }
 

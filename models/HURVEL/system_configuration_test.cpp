@@ -1,13 +1,12 @@
 // HURVEL's SYSTEM CONFIGURATION page on its default machine, and with the machine's firmware faults.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "console/screen_text.h"
 #include "machine/devices/key_words.h"
 #include "machine/standins/standins.h"
 #include "models/HURVEL/hurvel.h"
+#include "testkit/golden.h"
 #include "testkit/session.h"
 
 namespace {
@@ -30,13 +29,7 @@ std::unique_ptr<testkit::Session> open_page(const machine::Profile& profile)
     return s;
 }
 
-std::string golden(const std::string& name)
-{
-    std::ifstream in("models/HURVEL/testdata/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string golden(const std::string& name) { return testkit::golden("models/HURVEL/testdata/" + name); }
 
 TEST(HurvelSystemConfiguration, PageAgainstItsReviewedDump)
 {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Each device test group's main road through the built launcher, headless, as an operator runs it: a single
+# pass to its result in the sub-test menu, and on a machine profile with a fault the error as the screen, the
+# LOG UTILITIES page and the printed log show it.
+set -u
+pcdiag=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+# run NAME ARGS...: a run of its own in a fresh work folder; stdout in $work/NAME.out.
+run() {
+  local name=$1; shift
+  "$pcdiag" HURVEL --work "$work/$name" "$@" >"$work/$name.out" 2>"$work/$name.err"
+  local got=$?
+  [ "$got" = 0 ] || { echo "FAIL $name: exit $got"; cat "$work/$name.err"; fail=1; }
+}
+# expect NAME TEXT WHAT: a line of NAME's output holds TEXT.
+expect() {
+  grep -qF -- "$2" "$work/$1.out" || { echo "FAIL $1: $3 ('$2' not shown)"; cat "$work/$1.out"; fail=1; }
+}
+floppy='Enter Down Down Down Down Enter'  # DIAGNOSTIC TEST, FLOPPY DISK TEST
+memory='Enter Down Enter'                 # DIAGNOSTIC TEST, MEMORY TEST
+
+# FLOPPY DISK sub-test 01 on drive 1 (2HD, 1.44 MB mode, start track 0), TEST LOOP NO: the result stays.
+run floppy-pass --keys "$floppy \"1\" Enter \"3\" Enter \"2\" Enter Enter Enter Right Enter" --dump-screen
+expect floppy-pass 'FLOPPY DISK       COMPLETED' "the run's state"
+expect floppy-pass 'SUB-TEST  : 01' "the sub-test"
+expect floppy-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+expect floppy-pass 'SUB-TEST MENU :' "the sub-test menu"
+
+# A bad sector at track 10, head 0, sector 5 of drive B: the request of the whole track from sector 1 fails.
+cat >"$work/bad-sector.toml" <<'TOML'
+[[fault]]
+kind = "floppy.bad_sector"
+drive = "B"
+cylinder = 10
+head = 0
+sector = 5
+status = 0x10
+times = 0
+TOML
+run floppy-fault --machine "$work/bad-sector.toml" --printer "$work/printed.txt" \
+  --keys "$floppy \"2\" Enter \"3\" Enter Enter Enter Right Enter until:\"HALT OPERATION\" screen \"2\"
+          Esc Esc Down Down Down Down Enter screen \"5\" \"3\" Esc"
+expect floppy-fault 'ADDRESS   : 10001     STATUS     : 210' "the status box of the error"
+expect floppy-fault '     FDD - CRC ERROR' "the error line"
+expect floppy-fault '001 FDD01  0000  210 10001    00 00      FDD - CRC ERROR' "the LOG UTILITIES page"
+grep -qF '001 FDD01  0000  210 10001    00 00      FDD - CRC ERROR' "$work/printed.txt" ||
+  { echo "FAIL floppy-fault: the printed log"; cat "$work/printed.txt"; fail=1; }
+
+# MEMORY TEST sub-test 01, TEST LOOP NO: base memory to its result.
+run memory-pass --keys "$memory Enter Right Enter" --dump-screen
+expect memory-pass 'MEMORY TEST       COMPLETED' "the run's state"
+expect memory-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+expect memory-pass 'SUB-TEST MENU :' "the sub-test menu"
+
+# A stuck bit: the 5555h pass finds it, HALT OPERATION with the failing byte's address and data.
+cat >"$work/stuck-bit.toml" <<'TOML'
+[[fault]]
+kind = "memory.stuck_bit"
+address = 0x85432
+bit = 3
+value = 1
+TOML
+run memory-fault --machine "$work/stuck-bit.toml" --keys "$memory Enter Right Enter until:\"HALT OPERATION\"" \
+  --dump-screen
+expect memory-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
+expect memory-fault 'ADDRESS   : 00085432  STATUS     : 0FF' "the status box of the error"
+expect memory-fault '     DATA COMPARE ERROR' "the error line"
+exit $fail
