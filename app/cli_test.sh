@@ -58,8 +58,8 @@ readme="$(dirname "$0")/../README.md"
 example=$(grep -m1 "^pcdiag HURVEL --keys 'until:\"MENU\" Enter" "$readme")
 [ -n "$example" ] || { echo "FAIL README example: not found"; fail=1; }
 eval "check 0 'README example' \"\$pcdiag\" ${example#pcdiag } --work \"\$work/w\""
-grep -q '^FLOPPY DISK' "$work/out" && grep -q '^SUB-TEST MENU :$' "$work/out" \
-  || { echo "FAIL README example: not the sub-test menu after the pass"; cat "$work/out"; fail=1; }
+grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q '^SUB-TEST MENU :$' "$work/out" \
+  || { echo "FAIL README example: the pass's result is not on the screen"; cat "$work/out"; fail=1; }
 
 # A looping test after the last token: the run stops at its limit (10 virtual minutes unless --run-limit says).
 check 4 "run limit" "$pcdiag" HURVEL --work "$work/w" --keys 'Enter Down Enter Enter Enter'
@@ -82,10 +82,13 @@ Enter Down Down Down Down Enter   # FLOPPY DISK TEST
 "1" Enter "3" Enter "2" Enter     # drive 1, 2HD media, 1.44 MB
 Enter                             # start track 0
 Down Enter Right Enter            # sub-test 02, TEST LOOP NO
-insert:A=$diag                    # once the pass has run to its end
+screen                            # once the pass has run to its end
+insert:A=$diag
 Esc Esc Esc
 EOF
 check 0 "work floppy" "$pcdiag" HURVEL --work "$work/w" --script "$work/swap.keys"
+grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q 'ERROR COUNT: 00000' "$work/out" \
+  || { echo "FAIL work floppy: the pass did not complete"; cat "$work/out"; fail=1; }
 cmp -s "$diag" "$work/diag-before.img" || { echo "FAIL work floppy: the diagnostics floppy changed"; fail=1; }
 [ "$(tail -c 512 "$work/work.img" | tr -d '\0' | wc -c)" != 0 ] \
   || { echo "FAIL work floppy: its last track was not written"; fail=1; }
