@@ -285,7 +285,8 @@ TerminalEnd run_in_terminal(machine::Machine& m, machine::Runner& runner, const 
         pacer.ran(run, start, Wall::now());
         if (runner.ended()) return TerminalEnd::ProgramEnded;
         draw(m, screen, message.text());
-        // Only a program that waits for a key leaves the host time to wait for the operator.
+        // Only a program that waits (for a key, or in a timed wait of its own) leaves the host time to wait for the
+        // operator.
         if (!take_keys(m, stop == RunStop::Idle ? kInputWaitMs : 0, options, message) || g_leave)
             return TerminalEnd::Quit;
     }
