@@ -25,5 +25,6 @@ test: build
 asan-test: build-asan
 	ctest --preset asan -j $(JOBS)
 
+# Every benchmark program in bench/, one after the other.
 bench: build
-	./build/release/bench/machine_bench
+	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; "$$b"; done

@@ -52,4 +52,61 @@ grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL HURVEL: no main menu"
 check 0 "HURVEL test menu" "$pcdiag" HURVEL --work "$work/w" --keys 'until:"MENU" Enter' --dump-screen
 grep -q '^DIAGNOSTIC TEST MENU :$' "$work/out" || { echo "FAIL HURVEL: no test menu"; cat "$work/out"; fail=1; }
 check 0 "HURVEL to DOS" "$pcdiag" HURVEL --work "$work/w" --keys 'until:"MENU" Esc'
+
+# The README's headless example as an operator copies it: a single pass of a floppy sub-test, to its end.
+readme="$(dirname "$0")/../README.md"
+example=$(grep -m1 "^pcdiag HURVEL --keys 'until:\"MENU\" Enter" "$readme")
+[ -n "$example" ] || { echo "FAIL README example: not found"; fail=1; }
+eval "check 0 'README example' \"\$pcdiag\" ${example#pcdiag } --work \"\$work/w\""
+grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q '^SUB-TEST MENU :$' "$work/out" \
+  || { echo "FAIL README example: the pass's result is not on the screen"; cat "$work/out"; fail=1; }
+
+# A looping test after the last token: the run stops at its limit (10 virtual minutes unless --run-limit says).
+check 4 "run limit" "$pcdiag" HURVEL --work "$work/w" --keys 'Enter Down Enter Enter Enter'
+one_line "run limit"
+grep -q 'ran 10m of virtual time without waiting for a key (--run-limit)' "$work/err" \
+  || { echo "FAIL run limit: no message"; cat "$work/err"; fail=1; }
+check 4 "screen at the run limit" "$pcdiag" HURVEL --work "$work/w" --run-limit 1m \
+  --keys 'Enter Down Enter Enter Enter screen'
+grep -q '^MEMORY TEST' "$work/out" || { echo "FAIL screen at the run limit: no screen"; cat "$work/out"; fail=1; }
+
+# The floppy write test on a work diskette: a blank one goes into drive A, sub-test 02 writes it, the
+# diagnostics floppy goes back in, and the program starts from it again.
+diag="$work/w/HURVEL-A.img"
+cp "$diag" "$work/diag-before.img"
+truncate -s 1474560 "$work/work.img"
+cat >"$work/swap.keys" <<EOF
+until:"DIAGNOSTICS MENU"
+insert:A=$work/work.img
+Enter Down Down Down Down Enter   # FLOPPY DISK TEST
+"1" Enter "3" Enter "2" Enter     # drive 1, 2HD media, 1.44 MB
+Enter                             # start track 0
+Down Enter Right Enter            # sub-test 02, TEST LOOP NO
+screen                            # once the pass has run to its end
+insert:A=$diag
+Esc Esc Esc
+EOF
+check 0 "work floppy" "$pcdiag" HURVEL --work "$work/w" --script "$work/swap.keys"
+grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q 'ERROR COUNT: 00000' "$work/out" \
+  || { echo "FAIL work floppy: the pass did not complete"; cat "$work/out"; fail=1; }
+cmp -s "$diag" "$work/diag-before.img" || { echo "FAIL work floppy: the diagnostics floppy changed"; fail=1; }
+[ "$(tail -c 512 "$work/work.img" | tr -d '\0' | wc -c)" != 0 ] \
+  || { echo "FAIL work floppy: its last track was not written"; fail=1; }
+check 0 "start after the work floppy" "$pcdiag" HURVEL --work "$work/w" --dump-screen
+grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL start after the work floppy"; cat "$work/out"; fail=1; }
+printf 'until:"MENU"\ninsert:A=%s\n' "$work/none.img" >"$work/bad-swap.keys"
+check 2 "insert of a missing image" "$pcdiag" HURVEL --work "$work/w" --script "$work/bad-swap.keys"
+one_line "insert of a missing image"
+grep -q "bad-swap.keys:2: 'insert:A=" "$work/err" || { echo "FAIL missing image: no line"; cat "$work/err"; fail=1; }
+cmp -s "$diag" "$work/diag-before.img" || { echo "FAIL missing image: the diagnostics floppy changed"; fail=1; }
+
+# Without a work diskette the same test writes over the diagnostics floppy; the launcher says what to do.
+check 0 "write test on the diagnostics floppy" "$pcdiag" HURVEL --work "$work/w" \
+  --keys 'Enter Down Down Down Down Enter "1" Enter "3" Enter "2" Enter Enter Down Enter Right Enter'
+check 2 "written-over floppy" "$pcdiag" HURVEL --work "$work/w" --dump-screen
+one_line "written-over floppy"
+grep -qF "(delete $diag for a fresh diagnostics floppy)" "$work/err" \
+  || { echo "FAIL written-over floppy: no advice"; cat "$work/err"; fail=1; }
+rm "$diag"
+check 0 "fresh diagnostics floppy" "$pcdiag" HURVEL --work "$work/w" --dump-screen
 exit $fail

@@ -95,6 +95,18 @@ TEST(Headless, ExitCodesOfScriptsThatEndPassFailOrAreWrong)
         {{"--script", "/nonexistent/run.keys"}, kExitUsage, "pcdiag: cannot read script '/nonexistent/run.keys'\n"},
         {{}, kExitUsage,
          "pcdiag: no terminal here, and the program waits for a key: give --keys or --script to run it headless\n"},
+        {{"--keys", "1", "--run-limit", "2s"}, kExitRunLimit,
+         "pcdiag: stopped after the last token: the program ran 2s of virtual time without waiting for a key "
+         "(--run-limit)\n"},
+        {{"--keys", "1", "--run-limit", "6s"}, 0, ""}, // the five-second wait ends before the limit
+        {{"--keys", "Enter insert:A=/nonexistent/work.img"}, kExitUsage,
+         "pcdiag: --keys: 'insert:A=/nonexistent/work.img': cannot open disk image '/nonexistent/work.img': No such "
+         "file or directory\n"},
+        {{"--keys", "Enter\ninsert:B=" + script.string()}, kExitUsage,
+         "pcdiag: --keys: 'insert:B=" + script.string() + "': disk image '" + script.string() + "' is " +
+             std::to_string(std::filesystem::file_size(script)) +
+             " bytes; a floppy image is 368640 (360 KB), 737280 (720 KB), 1228800 (1.2 MB) or 1474560 (1.44 MB) "
+             "bytes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(no script)" : c.args.back());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "console/key_script.h"
+#include "console/media_change.h"
 #include "console/screen_text.h"
 #include "console/script_runner.h"
 #include "console/terminal.h"
@@ -49,11 +50,17 @@ void apply_drives(const LaunchOptions& options, machine::Profile& profile)
     }
 }
 
+// Where the script's tokens come from, as its error messages name it.
+std::string script_source(const LaunchOptions& options)
+{
+    return options.script ? options.script->string() : "--keys";
+}
+
 // The steps of --keys or --script, or nothing after printing why not.
 std::optional<std::vector<console::ScriptStep>> read_script(const LaunchOptions& options, std::ostream& err)
 {
     std::string text = options.keys.value_or("");
-    std::string source = "--keys";
+    const std::string source = script_source(options);
     if (options.script) {
         std::error_code ec;
         std::ifstream in(*options.script, std::ios::binary);
@@ -64,7 +71,6 @@ std::optional<std::vector<console::ScriptStep>> read_script(const LaunchOptions&
         std::ostringstream content;
         content << in.rdbuf();
         text = content.str();
-        source = options.script->string();
     }
     console::ParsedScript parsed = console::parse_key_script(text);
     if (parsed.error) {
@@ -96,12 +102,14 @@ std::string prepare_boot_floppy(machine::Profile& profile, const machine::Progra
 {
     auto& a = profile.floppy[0];
     if (a.type == machine::FloppyType::None) return {};
-    if (a.image.empty()) {
-        const std::filesystem::path image = machine::dos::diagnostics_floppy_path(work_dir, info);
-        if (std::string e = machine::dos::ensure_diagnostics_floppy(image, programs, info); !e.empty()) return e;
-        a.image = image.string();
-    }
-    return machine::dos::check_boot_floppy(a.image, file_on_a(command));
+    if (!a.image.empty()) return machine::dos::check_boot_floppy(a.image, file_on_a(command));
+    const std::filesystem::path image = machine::dos::diagnostics_floppy_path(work_dir, info);
+    if (std::string e = machine::dos::ensure_diagnostics_floppy(image, programs, info); !e.empty()) return e;
+    a.image = image.string();
+    const std::string e = machine::dos::check_boot_floppy(a.image, file_on_a(command));
+    // The diagnostics floppy is made afresh only when it is missing, and a test may have written over it.
+    if (!e.empty()) return e + " (delete " + image.string() + " for a fresh diagnostics floppy)";
+    return {};
 }
 
 } // namespace
@@ -112,7 +120,7 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
     LaunchOptions o;
     std::vector<std::string> tail;
     std::vector<std::string> drives;
-    std::string machine_file, script, printer, work;
+    std::string machine_file, script, printer, work, run_limit;
 
     cli.add_option("program", o.program, "Program to run (\"list\" names them all)");
     cli.add_option("tail", tail, "The program's DOS command tail");
@@ -122,6 +130,10 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
     cli.add_option("--keys", o.keys, "Run headless, typing these key tokens");
     cli.add_option("--script", script, "Run headless, typing the key tokens of this file");
     cli.add_flag("--dump-screen", o.dump_screen, "Print the text screen when the headless run stops");
+    cli.add_option("--run-limit", run_limit,
+                   "Virtual time a headless run goes on after the last token, or at `screen`, before it is stopped "
+                   "while the program is still busy (as wait: takes it; default " +
+                       console::duration_text(console::kDefaultRunLimit) + ")");
     cli.add_option("--printer", printer, "File that receives what the program prints");
     cli.set_version_flag("--version", kVersion);
 
@@ -157,6 +169,14 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
         }
         o.drives[letter] = path;
     }
+    if (!run_limit.empty()) {
+        const std::optional<machine::Nanos> limit = console::parse_duration(run_limit);
+        if (!limit || *limit == 0) {
+            err << "pcdiag: --run-limit " << run_limit << ": expected a virtual time above 0, as 30s, 10m or 2h\n";
+            return {std::nullopt, kExitUsage};
+        }
+        o.run_limit = *limit;
+    }
     if (o.keys && o.script) {
         err << "pcdiag: give --keys or --script, not both\n";
         return {std::nullopt, kExitUsage};
@@ -179,6 +199,12 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
 
     const bool headless = options.keys || options.script || options.dump_screen || &out != &std::cout ||
                           !console::terminal_available();
+    if (!headless) {
+        if (const std::string problem = console::terminal_size_problem(); !problem.empty()) {
+            err << "pcdiag: " << problem << '\n';
+            return kExitUsage;
+        }
+    }
     std::vector<console::ScriptStep> steps;
     if (headless) {
         auto read = read_script(options, err);
@@ -195,6 +221,10 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
     apply_drives(options, profile);
+    if (const auto bad = console::check_media_steps(steps, profile)) {
+        err << "pcdiag: " << console::describe(*bad, script_source(options), options.script.has_value()) << '\n';
+        return kExitUsage;
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(options.work_dir, ec);
@@ -221,7 +251,7 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
     if (headless) {
-        played = console::ScriptRunner(m, runner, out).play(steps);
+        played = console::ScriptRunner(m, runner, out, options.run_limit).play(steps);
         if (options.dump_screen) out << console::dump_screen(console::shown_screen(m));
     } else {
         console::run_in_terminal(m, runner, {options.work_dir});
@@ -230,9 +260,18 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         err << "pcdiag: machine fault: " << runner.fault() << '\n';
         return kExitMachineFault;
     }
+    if (played.step_failed) {
+        err << "pcdiag: " << console::describe(*played.step_failed, script_source(options), options.script.has_value())
+            << '\n';
+        return kExitUsage;
+    }
     if (played.until_failed) {
         err << "pcdiag: " << played.message << '\n';
         return kExitUntilFailed;
+    }
+    if (played.run_limit_reached) {
+        err << "pcdiag: " << played.message << '\n';
+        return kExitRunLimit;
     }
     if (headless && !runner.ended() && !options.keys && !options.script && !options.dump_screen) {
         err << "pcdiag: no terminal here, and the program waits for a key: give --keys or --script to run it "

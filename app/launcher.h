@@ -2,7 +2,7 @@
 // user's overrides, and runs it: in this terminal, or headless with a key script (--keys, --script) or just to
 // its first wait for a key (--dump-screen). Exit codes: the program's own when it ends (0 when a headless run
 // stops at a wait), 1 when a script's `until:` failed, 2 for a usage, profile or script error (one line on
-// stderr), 3 for a machine fault.
+// stderr), 3 for a machine fault, 4 when a headless run stopped at its run limit with the program still busy.
 //
 // The terminal screen is used only when `out` is the process's standard output and both it and standard input
 // are a terminal; otherwise a run without a script goes headless to the program's first wait.
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/script_runner.h"
 #include "machine/core/program_registry.h"
 
 namespace app {
@@ -22,6 +23,7 @@ namespace app {
 inline constexpr int kExitUntilFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitMachineFault = 3;
+inline constexpr int kExitRunLimit = 4;
 
 struct LaunchOptions {
     bool list = false;
@@ -33,6 +35,7 @@ struct LaunchOptions {
     std::optional<std::string> keys;           // headless key tokens
     std::optional<std::filesystem::path> script;
     bool dump_screen = false;
+    machine::Nanos run_limit = console::kDefaultRunLimit; // --run-limit: a headless run's longest run to a wait
     std::optional<std::filesystem::path> printer;
 };
 

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <variant>
+
+#include <unistd.h>
 
 #include "machine/core/machine.h"
 #include "machine/core/signals.h"
@@ -40,13 +44,13 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run(std::vector<std::string> args)
+RunResult run(std::vector<std::string> args,
+              const std::filesystem::path& work = std::filesystem::temp_directory_path() / "pcdiag-launcher-test")
 {
     args.insert(args.begin(), "pcdiag");
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     std::ostringstream out, err;
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "pcdiag-launcher-test";
     argv.push_back("--work");
     argv.push_back(work.c_str());
     const int code = pcdiag_main(static_cast<int>(argv.size()), argv.data(), fixture_programs(), out, err);
@@ -69,6 +73,8 @@ TEST(Launcher, ExitCodesAndOneLineMessages)
         {{"EXITS7", "--drive", "Q=x.img"}, kExitUsage, "--drive Q=x.img: expected X=FILE"},
         {{"EXITS7", "--machine", "/nonexistent/board.toml"}, kExitUsage, "cannot read profile"},
         {{"EXITS7", "--keys", "Enter", "--script", "s.txt"}, kExitUsage, "not both"},
+        {{"EXITS7", "--run-limit", "0s"}, kExitUsage, "--run-limit 0s: expected a virtual time above 0"},
+        {{"EXITS7", "--run-limit", "10"}, kExitUsage, "--run-limit 10: expected a virtual time above 0"},
         {{}, kExitUsage, "name a program"},
     };
     for (const auto& c : cases) {
@@ -144,27 +150,61 @@ TEST(Launcher, AFloppyThatCannotBootIsOneLineAndExit2AndStaysAsItWas)
     EXPECT_EQ(std::filesystem::last_write_time(blank), time_before);
 }
 
+TEST(Launcher, ADiagnosticsFloppyWrittenOverSaysHowToGetAFreshOne)
+{
+    // Of this process alone: other builds run the same tests at the same time.
+    const auto work =
+        std::filesystem::temp_directory_path() / ("pcdiag-launcher-overwritten-" + std::to_string(getpid()));
+    std::filesystem::remove_all(work);
+    ASSERT_EQ(run({"EXITS7"}, work).code, 7);
+    const auto image = work / "EXITS7-A.img";
+    std::ofstream(image, std::ios::binary) << std::string(1'474'560, '\x5A'); // what a write test leaves
+    RunResult r = run({"EXITS7"}, work);
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_EQ(r.err, "pcdiag: floppy image '" + image.string() +
+                         "' holds no DOS file system: boot sector: no jump instruction at its start, not a DOS volume "
+                         "(delete " + image.string() + " for a fresh diagnostics floppy)\n");
+    std::filesystem::remove(image);
+    r = run({"EXITS7"}, work);
+    EXPECT_EQ(r.code, 7) << r.err;
+    std::filesystem::remove_all(work);
+}
+
 } // namespace
 } // namespace app
 
 namespace app {
 namespace {
 
-// Operators copy the README's profile example: it must stay a profile the launcher takes.
-TEST(Launcher, ReadmeProfileExampleIsAGoodProfile)
+// Operators copy the README's profile examples (the machine's keys, one of each fault kind): each must stay a
+// profile the launcher takes.
+TEST(Launcher, ReadmeProfileExamplesAreGoodProfiles)
 {
     std::ifstream readme("README.md");
     ASSERT_TRUE(readme) << "tests run from the source folder";
-    std::string line, toml;
+    std::vector<std::string> examples;
+    std::string line;
     bool inside = false;
     while (std::getline(readme, line)) {
-        if (line == "```toml") inside = true;
-        else if (inside && line == "```") break;
-        else if (inside) toml += line + "\n";
+        if (line == "```toml") {
+            inside = true;
+            examples.emplace_back();
+        } else if (inside && line == "```") {
+            inside = false;
+        } else if (inside) {
+            examples.back() += line + "\n";
+        }
     }
-    ASSERT_FALSE(toml.empty());
-    machine::Profile p;
-    EXPECT_NO_THROW(machine::apply_profile_text(p, toml, "README.md"));
+    ASSERT_EQ(examples.size(), 2u) << "the profile and the faults";
+    for (const std::string& toml : examples) {
+        machine::Profile p;
+        EXPECT_NO_THROW(machine::apply_profile_text(p, toml, "README.md")) << toml;
+    }
+    machine::Profile faults;
+    machine::apply_profile_text(faults, examples[1], "README.md");
+    std::set<std::size_t> kinds;
+    for (const machine::Fault& f : faults.faults) kinds.insert(f.index());
+    EXPECT_EQ(kinds.size(), std::variant_size_v<machine::Fault>) << "an example of every fault kind";
 }
 
 } // namespace

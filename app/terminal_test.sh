@@ -13,14 +13,18 @@ tmux_() { tmux -u -S "$work/tmux$run.sock" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 fail=0
 
-start() { # a fresh pane of 100 x 30 running a program (the check program unless named); the shell reports its
-  # exit code after it
+start() { # a fresh pane of 100 x 30 (or the size given) running a program (the check program unless named); the
+  # shell reports its exit code after it
   tmux_ kill-server 2>/dev/null
   run=$((run + 1))
   local command=${1:-"$check CHECK"}
-  tmux_ new-session -d -x 100 -y 30 "$command --work '$work/w'; echo \"exit=\$?\"; sleep 60"
+  tmux_ new-session -d -x "${2:-100}" -y "${3:-30}" "$command --work '$work/w'; echo \"exit=\$?\"; sleep 60"
 }
 pane() { tmux_ capture-pane -p; }
+gone() { # text: waits up to thirty seconds for the pane to stop showing it
+  for _ in $(seq 300); do pane | grep -qF -- "$1" || return 0; sleep 0.1; done
+  echo "FAIL: the pane still shows '$1'"; pane; fail=1; return 1
+}
 shows() { # text: waits up to thirty seconds for the pane to show it (a loaded CI machine is slow)
   for _ in $(seq 300); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
   echo "FAIL: the pane never showed '$1'"; pane; fail=1; return 1
@@ -48,6 +52,19 @@ start
 shows "HOST CHECK"
 keys 'C-]'; shows "exit=0"
 
+# A terminal too small for the PC's screen: one line naming the size, before anything is drawn.
+start "$check CHECK" 70 20
+shows "needs 80x25"
+shows "exit=2"
+# One that becomes too small on the way says so instead of a cut screen.
+start
+shows "HOST CHECK"
+tmux_ resize-window -x 60 -y 20
+shows "this terminal is 60x20"
+tmux_ resize-window -x 100 -y 30
+shows "HOST CHECK"
+keys 'C-]'; shows "exit=0"
+
 if [ -n "$pcdiag" ]; then
   start "$pcdiag HURVEL"
   shows "DIAGNOSTICS MENU :"
@@ -55,5 +72,20 @@ if [ -n "$pcdiag" ]; then
   keys Enter; shows "DIAGNOSTIC TEST MENU :"
   keys Escape; shows "DIAGNOSTICS MENU :"
   keys Escape; shows "exit=0"
+
+  # The diskette key takes the floppy out of drive A; the log written to the empty drive fails with the notice,
+  # which stays on the screen for its sixteen ticks of wall-clock time, long enough to be read.
+  start "$pcdiag HURVEL"
+  shows "DIAGNOSTICS MENU :"
+  shows "Ctrl+@ diskette"
+  keys C-Space; shows "Change the diskette in drive A or B?"
+  keys a; shows "Image file for drive A"
+  keys Enter; shows "Drive A is empty: $work/w/HURVEL-A.img came out."
+  keys Down Down Down Down Enter; shows "7:FD Log Write"
+  keys 7; shows "*** FD ERROR !!! *** ( 80 )"
+  gone "*** FD ERROR !!!"
+  keys C-Space a; shows "Image file for drive A"
+  keys "$work/w/HURVEL-A.img" Enter; shows "Drive A holds $work/w/HURVEL-A.img."
+  keys 'C-]'; shows "exit=0"
 fi
 exit $fail

@@ -154,6 +154,25 @@ machine::Nanos duration_of(std::string_view token)
     return n * scale;
 }
 
+// "A" or "B" (any case): the floppy drive's number.
+int floppy_drive_of(std::string_view letter)
+{
+    if (letter.size() == 1 && (letter[0] == 'A' || letter[0] == 'a')) return 0;
+    if (letter.size() == 1 && (letter[0] == 'B' || letter[0] == 'b')) return 1;
+    throw Fail{"expected the floppy drive A or B"};
+}
+
+// insert:A=FILE or insert:A="FILE"
+void read_insert(std::string_view v, ScriptStep& s)
+{
+    const std::size_t equals = v.find('=');
+    if (equals == std::string_view::npos) throw Fail{"expected insert:A=FILE or insert:B=FILE"};
+    s.drive = floppy_drive_of(v.substr(0, equals));
+    const std::string_view file = v.substr(equals + 1);
+    s.text = !file.empty() && file.front() == '"' ? unquote(file) : std::string(file);
+    if (s.text.empty()) throw Fail{"the image file is missing"};
+}
+
 ScriptStep step_of(const std::string& t)
 {
     ScriptStep s;
@@ -174,6 +193,12 @@ ScriptStep step_of(const std::string& t)
         const auto bytes = utf8_to_cp437(text);
         if (!bytes) throw Fail{"the PC's characters cannot show this text"};
         s.text = *bytes;
+    } else if (starts_with_nocase(v, "insert:")) {
+        s.kind = StepKind::Insert;
+        read_insert(v.substr(7), s);
+    } else if (starts_with_nocase(v, "eject:")) {
+        s.kind = StepKind::Eject;
+        s.drive = floppy_drive_of(v.substr(6));
     } else if (starts_with_nocase(v, "now:")) {
         s.kind = StepKind::PressNow;
         s.keys = keys_of(v.substr(4));
@@ -205,6 +230,27 @@ ParsedScript parse_key_script(std::string_view text)
         }
     }
     return parsed;
+}
+
+std::optional<machine::Nanos> parse_duration(std::string_view text)
+{
+    try {
+        return duration_of(text);
+    } catch (const Fail&) {
+        return std::nullopt;
+    }
+}
+
+std::string duration_text(machine::Nanos duration)
+{
+    struct Unit {
+        machine::Nanos length;
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {{machine::kHour, "h"}, {machine::kMinute, "m"}, {machine::kSecond, "s"}};
+    for (const Unit& u : kUnits)
+        if (duration >= u.length && duration % u.length == 0) return std::to_string(duration / u.length) + u.name;
+    return std::to_string(duration / machine::kMillisecond) + "ms";
 }
 
 std::string describe(const ScriptError& error, std::string_view source, bool with_line)

@@ -11,6 +11,8 @@
 //   until:"text"           the program runs until a row of the screen shows the text
 //   screen                 the screen is printed
 //   power-cycle            the power is cut and comes back
+//   insert:A=FILE          the floppy image FILE goes into drive A (or B); insert:A="FILE" for a name with blanks
+//   eject:B                the medium comes out of drive B (or A)
 // Keys without `now:` are typed when the program next waits for a key.
 #pragma once
 
@@ -24,13 +26,14 @@
 
 namespace console {
 
-enum class StepKind { Type, PressNow, Wait, Until, Screen, PowerCycle };
+enum class StepKind { Type, PressNow, Wait, Until, Screen, PowerCycle, Insert, Eject };
 
 struct ScriptStep {
     StepKind kind = StepKind::Type;
     std::vector<std::uint16_t> keys; // Type, PressNow
     machine::Nanos duration = 0;     // Wait
-    std::string text;                // Until: the text as the screen's CP437 bytes
+    std::string text;                // Until: the text as the screen's CP437 bytes; Insert: the image file
+    int drive = 0;                   // Insert, Eject: 0 = A, 1 = B
     std::string token;               // as written, for messages
     int line = 1;
 };
@@ -49,6 +52,12 @@ struct ParsedScript {
 inline constexpr machine::Nanos kLongestWait = 10'000 * machine::kHour;
 
 ParsedScript parse_key_script(std::string_view text);
+
+// "500ms", "30s", "10m", "2h" (a whole number and a unit, any case), as `wait:` takes it; nothing for anything else
+// or for more than kLongestWait.
+std::optional<machine::Nanos> parse_duration(std::string_view text);
+// The duration in the largest of those units that gives a whole number: "10m", "90s", "1500ms".
+std::string duration_text(machine::Nanos duration);
 
 // "SOURCE:LINE: 'TOKEN': REASON", or "SOURCE: 'TOKEN': REASON" when the source has a single line (--keys).
 std::string describe(const ScriptError& error, std::string_view source, bool with_line);

@@ -19,6 +19,7 @@ struct Good {
     std::vector<std::uint16_t> keys;
     machine::Nanos duration = 0;
     std::string text = {};
+    int drive = 0;
 };
 
 TEST(KeyScript, EachTokenKindReadsAsItsStep)
@@ -63,6 +64,11 @@ TEST(KeyScript, EachTokenKindReadsAsItsStep)
         {"until:\"\xE2\x95\x90 OK\"", StepKind::Until, {}, 0, "\xCD OK"}, // the text as the screen's bytes
         {"screen", StepKind::Screen, {}},
         {"power-cycle", StepKind::PowerCycle, {}},
+        {"insert:A=work.img", StepKind::Insert, {}, 0, "work.img"},
+        {"Insert:b=/tmp/x=y.img", StepKind::Insert, {}, 0, "/tmp/x=y.img", 1}, // the first '=' ends the drive
+        {"insert:A=\"my disk.img\"", StepKind::Insert, {}, 0, "my disk.img"},
+        {"eject:B", StepKind::Eject, {}, 0, "", 1},
+        {"EJECT:a", StepKind::Eject, {}},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.script);
@@ -74,6 +80,7 @@ TEST(KeyScript, EachTokenKindReadsAsItsStep)
         EXPECT_EQ(s.keys, c.keys);
         EXPECT_EQ(s.duration, c.duration);
         EXPECT_EQ(s.text, c.text);
+        EXPECT_EQ(s.drive, c.drive);
         EXPECT_EQ(s.token, c.script);
     }
 }
@@ -134,6 +141,12 @@ TEST(KeyScript, BadTokenNamedWithItsReason)
         {"\"gr\xC3\xBC\xC3\x9F\"", "\"gr\xC3\xBC\xC3\x9F\"", 1, "no key types '\xC3\xBC'"},
         {"now:\"\x01\"", "now:\"\x01\"", 1, "no key types '\x01'"},
         {"screen\nscreen\npowercycle", "powercycle", 3, "neither a key name nor a command"},
+        {"insert:C=hd.img", "insert:C=hd.img", 1, "expected the floppy drive A or B"},
+        {"insert:A", "insert:A", 1, "expected insert:A=FILE or insert:B=FILE"},
+        {"insert:A=", "insert:A=", 1, "the image file is missing"},
+        {"insert:AB=x.img", "insert:AB=x.img", 1, "expected the floppy drive A or B"},
+        {"eject:", "eject:", 1, "expected the floppy drive A or B"},
+        {"eject:A=x.img", "eject:A=x.img", 1, "expected the floppy drive A or B"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.script);
@@ -144,6 +157,19 @@ TEST(KeyScript, BadTokenNamedWithItsReason)
         EXPECT_EQ(p.error->reason, c.reason);
         EXPECT_TRUE(p.steps.empty()) << "a bad script plays nothing";
     }
+}
+
+TEST(KeyScript, DurationsAsWaitAndTheRunLimitTakeThem)
+{
+    EXPECT_EQ(parse_duration("10m"), 10 * kMinute);
+    EXPECT_EQ(parse_duration("250MS"), 250 * kMillisecond);
+    EXPECT_EQ(parse_duration("10"), std::nullopt);
+    EXPECT_EQ(parse_duration("-1s"), std::nullopt);
+    EXPECT_EQ(parse_duration("10001h"), std::nullopt);
+    EXPECT_EQ(duration_text(10 * kMinute), "10m");
+    EXPECT_EQ(duration_text(90 * kSecond), "90s");
+    EXPECT_EQ(duration_text(2 * kHour), "2h");
+    EXPECT_EQ(duration_text(1500 * kMillisecond), "1500ms");
 }
 
 TEST(KeyScript, MessageNamesSourceLineAndToken)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "console/media_change.h"
 #include "console/screen_text.h"
 
 namespace console {
@@ -47,7 +48,10 @@ ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
         case StepKind::Until:
             if (!watch_until(s.text)) {
                 const char* why = runner_.ended() ? "the program ended first" : "not shown within 48 hours";
-                return {true, "'" + s.token + "': " + why};
+                ScriptResult failed;
+                failed.until_failed = true;
+                failed.message = "'" + s.token + "': " + why;
+                return failed;
             }
             break;
         case StepKind::Screen:
@@ -58,12 +62,35 @@ ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
             settle();
             if (runner_.ended()) break;
             machine_.host_keys().clear(); // keys on their way are lost with the power
-            note(runner_.power_cycle(kLongestRun));
+            note_bounded(runner_.power_cycle(run_limit_));
+            break;
+        case StepKind::Insert:
+        case StepKind::Eject:
+            if (std::optional<ScriptResult> failed = swap(s)) return *failed;
             break;
         }
     }
-    if (!waiting_ && !runner_.ended()) note(runner_.run_until_idle(kLongestRun));
+    if (!waiting_ && !runner_.ended() && !at_limit_) note_bounded(runner_.run_until_idle(run_limit_));
+    if (!waiting_ && !runner_.ended()) {
+        ScriptResult r;
+        r.run_limit_reached = true;
+        r.message = "stopped after the last token: the program ran " + duration_text(run_limit_) +
+                    " of virtual time without waiting for a key (--run-limit)";
+        return r;
+    }
     return {};
+}
+
+std::optional<ScriptResult> ScriptRunner::swap(const ScriptStep& step)
+{
+    settle();
+    if (runner_.ended()) return std::nullopt;
+    const MediaChange c = step.kind == StepKind::Insert ? insert_floppy(machine_, step.drive, step.text)
+                                                        : eject_floppy(machine_, step.drive);
+    if (c.done) return std::nullopt;
+    ScriptResult r;
+    r.step_failed = ScriptError{step.token, step.line, c.message};
+    return r;
 }
 
 void ScriptRunner::type_when_waiting(const std::vector<std::uint16_t>& keys)
@@ -79,7 +106,7 @@ void ScriptRunner::type_when_waiting(const std::vector<std::uint16_t>& keys)
 
 void ScriptRunner::settle()
 {
-    if (unsettled_ && !runner_.ended()) note(runner_.run_until_idle(kLongestRun));
+    if (unsettled_ && !runner_.ended()) note_bounded(runner_.run_until_idle(run_limit_));
 }
 
 bool ScriptRunner::watch_until(const std::string& text)

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "console/screen_text.h"
 #include "machine/core/machine.h"
+#include "machine/disk/floppy_drive.h"
 #include "testkit/session.h"
 
 namespace console {
@@ -60,11 +66,11 @@ std::vector<std::string> lines(const std::string& text)
 struct Rig {
     explicit Rig(testkit::Session::Program program) : session(std::move(program)) {}
 
-    ScriptResult play(const std::string& script)
+    ScriptResult play(const std::string& script, machine::Nanos run_limit = kDefaultRunLimit)
     {
         const ParsedScript parsed = parse_key_script(script);
         EXPECT_FALSE(parsed.error) << parsed.error->reason;
-        return ScriptRunner(session.machine(), session.runner(), printed).play(parsed.steps);
+        return ScriptRunner(session.machine(), session.runner(), printed, run_limit).play(parsed.steps);
     }
     std::string row(int r) { return screen_row(shown_screen(session.machine()), r); }
     machine::Nanos now() { return session.machine().clock().now(); }
@@ -215,6 +221,93 @@ TEST(ScriptRunner, NowPressesAKeyWhileTheProgramIsBusy)
     EXPECT_EQ(rig.session.exit_code(), 9);
     EXPECT_GE(rig.now(), 2 * kSecond);
     EXPECT_LT(rig.now(), 2 * kSecond + 100 * machine::kMillisecond);
+}
+
+TEST(ScriptRunner, RunsToTheNextWaitStopAtTheRunLimit)
+{
+    const machine::Nanos limit = machine::kMinute;
+    Rig busy(busy_until_key);
+    ScriptResult r = busy.play("", limit);
+    EXPECT_TRUE(r.run_limit_reached);
+    EXPECT_EQ(r.message, "stopped after the last token: the program ran 1m of virtual time without waiting for a key "
+                         "(--run-limit)");
+    EXPECT_GE(busy.now(), limit);
+    EXPECT_LT(busy.now(), limit + 10 * machine::kMillisecond);
+    EXPECT_FALSE(busy.session.ended());
+
+    Rig looked(busy_until_key);
+    r = looked.play("screen", limit);
+    EXPECT_TRUE(r.run_limit_reached);
+    EXPECT_EQ(lines(looked.printed.str()).at(0), "RUNNING") << "the screen is printed at the limit";
+    EXPECT_LT(looked.now(), limit + 10 * machine::kMillisecond) << "the end of the script runs no second limit";
+
+    Rig watched(busy_until_key);
+    EXPECT_FALSE(watched.play("wait:90s now:Esc", limit).run_limit_reached);
+    EXPECT_EQ(watched.session.exit_code(), 9) << "a wait: is not bounded, and a program that ends is not stopped";
+
+    Rig waiting(typist);
+    EXPECT_FALSE(waiting.play("\"ab\" screen", limit).run_limit_reached);
+}
+
+// After each key reads sector 1 of drive A and shows the diskette status and the sector's first byte.
+int sector_reader(Machine& m)
+{
+    show(m, 0, "READER");
+    for (;;) {
+        read_key(m);
+        machine::Registers r;
+        r.ah = 0x02;
+        r.al = 1;
+        r.cx = 0x0001;
+        r.dx = 0x0000;
+        r.es = 0x2000;
+        r.bx = 0;
+        m.interrupt(0x13, r);
+        char line[16];
+        std::snprintf(line, sizeof line, "%02X %02X", r.ah, m.read8(0x2000, 0));
+        show(m, 1, line);
+    }
+}
+
+std::filesystem::path image_file(const std::string& name, std::uint8_t first_byte)
+{
+    // Of this process alone: other builds run the same tests at the same time.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("pcdiag-script-runner-" + std::to_string(getpid()) + "-" + name);
+    std::string bytes(1'474'560, '\0');
+    bytes[0] = static_cast<char>(first_byte);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(ScriptRunner, SwapsTheDisketteAtTheNextWaitWithTheChangeLineSet)
+{
+    const auto work = image_file("work.img", 0x5A);
+    Rig rig(sector_reader);
+    const ScriptResult r = rig.play("Enter screen insert:A=" + work.string() + " Enter screen Enter screen eject:A "
+                                    "Enter screen");
+    EXPECT_FALSE(r.step_failed);
+    const std::vector<std::string> printed = lines(rig.printed.str());
+    ASSERT_EQ(printed.size(), 100u);
+    EXPECT_EQ(printed[1], "00 F6") << "the blank medium the machine started with";
+    EXPECT_EQ(printed[26], "06 F6") << "the first access after the swap reports the change, as the drive's line says";
+    EXPECT_EQ(printed[51], "00 5A") << "then the new medium reads";
+    EXPECT_EQ(printed[76], "80 5A") << "an empty drive times out";
+    std::filesystem::remove(work);
+}
+
+TEST(ScriptRunner, SwapOfAnImageThatWentAwayStopsTheScript)
+{
+    const auto gone = image_file("gone.img", 0);
+    std::filesystem::remove(gone);
+    Rig rig(sector_reader);
+    const ScriptResult r = rig.play("Enter\ninsert:B=" + gone.string() + " screen");
+    ASSERT_TRUE(r.step_failed);
+    EXPECT_EQ(r.step_failed->line, 2);
+    EXPECT_EQ(r.step_failed->token, "insert:B=" + gone.string());
+    EXPECT_EQ(r.step_failed->reason, "cannot open disk image '" + gone.string() + "': No such file or directory");
+    EXPECT_EQ(rig.printed.str(), "") << "nothing after the failed swap is played";
+    EXPECT_TRUE(rig.session.machine().floppy(1).has_medium()) << "the drive keeps what it held";
 }
 
 TEST(ScriptRunner, PowerCycleBootsTheProgramAgainWithRamCleared)

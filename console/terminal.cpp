@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "console/cell_style.h"
 #include "console/cp437.h"
+#include "console/media_prompt.h"
+#include "console/pacing.h"
 #include "console/picture_key.h"
 #include "console/screen_text.h"
 #include "console/terminal_keys.h"
@@ -24,7 +27,6 @@
 
 namespace console {
 
-using machine::Nanos;
 using machine::RunStop;
 using Wall = std::chrono::steady_clock;
 
@@ -37,7 +39,13 @@ extern "C" void on_leave_signal(int)
     g_leave = 1;
 }
 
+bool leaving()
+{
+    return g_leave != 0;
+}
+
 constexpr int kNoticeRows = 25;
+constexpr int kScreenColumns = 80; // 40-column modes take two terminal columns a character
 constexpr int kInputWaitMs = 15; // how long an idle host waits for a key before time moves on
 
 // The terminal in curses mode for as long as this lives: raw keys (Ctrl+C, Ctrl+S and Ctrl+Z reach the
@@ -161,13 +169,24 @@ void draw_help_line(int row, const std::string& status)
     clrtoeol();
     attron(A_DIM);
     mvaddstr(row, 0,
-             status.empty() ? "Ctrl+] leaves   Ctrl+\\ Ctrl+Break   Ctrl+^ SysReq   Ctrl+_ picture" : status.c_str());
+             status.empty() ? "Ctrl+] leaves   Ctrl+\\ Ctrl+Break   Ctrl+^ SysReq   Ctrl+_ picture   Ctrl+@ diskette"
+                            : status.c_str());
     attroff(A_DIM);
+}
+
+// A terminal made smaller than the PC's screen while the program runs shows why the screen went away.
+void draw_too_small()
+{
+    erase();
+    curs_set(0);
+    mvaddstr(0, 0, terminal_size_problem(COLS, LINES).c_str());
 }
 
 void draw(machine::Machine& m, CursesScreen& screen, const std::string& status)
 {
-    if (m.video().graphics_mode()) {
+    if (COLS < kScreenColumns || LINES < kNoticeRows) {
+        draw_too_small();
+    } else if (m.video().graphics_mode()) {
         draw_notice(m, status);
         draw_help_line(kNoticeRows, "");
     } else {
@@ -179,20 +198,6 @@ void draw(machine::Machine& m, CursesScreen& screen, const std::string& status)
     }
     refresh();
 }
-
-// A busy program runs in slices of virtual time that take about a screen refresh of host time.
-class BusySlice {
-public:
-    Nanos length() const { return length_; }
-    void took(Wall::duration host_time)
-    {
-        if (host_time < std::chrono::milliseconds(10)) length_ = std::min(length_ * 2, 10 * machine::kSecond);
-        else if (host_time > std::chrono::milliseconds(40)) length_ = std::max(length_ / 2, machine::kMillisecond);
-    }
-
-private:
-    Nanos length_ = 10 * machine::kMillisecond;
-};
 
 // A host message (where a picture went) shown for a few seconds.
 class HostMessage {
@@ -236,6 +241,9 @@ bool take_keys(machine::Machine& m, int wait_ms, const TerminalOptions& options,
         const TerminalKey key = read_key_after(input, got, m);
         if (key.action == HostAction::Quit) return false;
         if (key.action == HostAction::SavePicture) message.set(save_picture_key(m, options.picture_folder));
+        // The questions go below the PC's screen when there is room, else over its last row until it is drawn again.
+        if (key.action == HostAction::ChangeMedia)
+            message.set(ask_media_change(m, std::min(LINES - 1, kNoticeRows), leaving));
         if (key.word) m.host_keys().push_back(*key.word);
     }
     return true;
@@ -248,29 +256,37 @@ bool terminal_available()
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
+std::string terminal_size_problem(int columns, int rows)
+{
+    if (columns >= kScreenColumns && rows >= kNoticeRows) return {};
+    return "this terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; the PC's screen needs " +
+           std::to_string(kScreenColumns) + "x" + std::to_string(kNoticeRows) + ": make the window larger";
+}
+
+std::string terminal_size_problem()
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return {}; // a terminal that does not say
+    return terminal_size_problem(size.ws_col, size.ws_row);
+}
+
 TerminalEnd run_in_terminal(machine::Machine& m, machine::Runner& runner, const TerminalOptions& options)
 {
     CursesScreen screen;
     g_leave = 0;
-    BusySlice slice;
     HostMessage message;
+    runner.set_paced(true);
+    Pacer pacer(Wall::now());
     RunStop stop = RunStop::Deadline;
-    Wall::time_point last = Wall::now();
     for (;;) {
-        if (stop == RunStop::Idle) {
-            const Wall::time_point now = Wall::now();
-            const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
-            last = now;
-            stop = runner.run_for(static_cast<Nanos>(std::max<long long>(elapsed, 1)));
-        } else {
-            const Wall::time_point start = Wall::now();
-            stop = runner.run_until_idle(slice.length());
-            last = Wall::now();
-            slice.took(last - start);
-        }
+        const Wall::time_point start = Wall::now();
+        const Pacer::Run run = pacer.next(stop, start);
+        stop = run.granted ? runner.run_for(run.length) : runner.run_until_idle(run.length);
+        pacer.ran(run, start, Wall::now());
         if (runner.ended()) return TerminalEnd::ProgramEnded;
         draw(m, screen, message.text());
-        // Only a program that waits for a key leaves the host time to wait for the operator.
+        // Only a program that waits (for a key, or in a timed wait of its own) leaves the host time to wait for the
+        // operator.
         if (!take_keys(m, stop == RunStop::Idle ? kInputWaitMs : 0, options, message) || g_leave)
             return TerminalEnd::Quit;
     }

@@ -53,6 +53,7 @@ TerminalKey decode_terminal_key(std::uint32_t input, bool function_key)
     case '\t': return {k::kTab};
     case 0x7F: return {k::kBackspace}; // the Backspace key of most terminals; ^H stays Ctrl+H
     case kTerminalEsc: return {k::kEsc};
+    case 0x00: return {std::nullopt, HostAction::ChangeMedia};
     case 0x1C: return {k::kCtrlBreak};
     case 0x1D: return {std::nullopt, HostAction::Quit};
     case 0x1E: return {k::kSysReq};

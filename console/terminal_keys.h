@@ -5,6 +5,7 @@
 // `alt_key_after_esc`. The keys a terminal has no way to send stand in for the PC's own:
 //   Ctrl+\  Ctrl+Break        Ctrl+^ (Ctrl+6)  SysReq
 //   Ctrl+_ (Ctrl+/, Ctrl+-)   save the graphics screen as a picture
+//   Ctrl+@ (Ctrl+Space, Ctrl+2)  change the diskette in drive A or B
 //   Ctrl+]  leave at once
 #pragma once
 
@@ -13,7 +14,7 @@
 
 namespace console {
 
-enum class HostAction { None, Quit, SavePicture };
+enum class HostAction { None, Quit, SavePicture, ChangeMedia };
 
 struct TerminalKey {
     std::optional<std::uint16_t> word; // the PC key word, if the input is a PC key

@@ -46,6 +46,7 @@ TEST(TerminalKeys, HostKeysAndInputsThatAreNoPcKey)
 {
     EXPECT_EQ(decode_terminal_key(0x1D, false).action, HostAction::Quit);
     EXPECT_EQ(decode_terminal_key(0x1F, false).action, HostAction::SavePicture);
+    EXPECT_EQ(decode_terminal_key(0x00, false).action, HostAction::ChangeMedia);
     EXPECT_FALSE(decode_terminal_key(0x1D, false).word);
     for (std::uint32_t none : {0x00u, 0x20ACu, 0x1E9u, 0xA0u})
         EXPECT_FALSE(decode_terminal_key(none, false).word) << none;

@@ -9,6 +9,7 @@
 #include "framework/image/sys_parameter.h"
 #include "framework/module/restore.h"
 #include "framework/program/model_program.h"
+#include "framework/screen/display_off.h"
 #include "framework/screen/screen_calls.h"
 #include "machine/core/trampoline.h"
 #include "machine//core/signals.h"
@@ -40,10 +41,22 @@ std::uint8_t read_key(ModelProgram& p)
     return r.al;
 }
 
+// The prompt is drawn without the break poll: Ctrl+Break during the key wait only sets the flag (the key word it
+// leaves in the buffer is no answer, so the prompt is drawn again and stays), and the next poll point after the
+// answer honours it.
+void show_halt_prompt(ModelProgram& p)
+{
+    std::optional<machine::RecordView> switches = screen::display_off_switches(p, p.segment());
+    const std::uint8_t held = switches ? switches->byte(screen::kNoBreakCheck) : 0;
+    if (switches) switches->set_byte(screen::kNoBreakCheck, 1);
+    screen::show(p, p.text(Text::HaltOperation));
+    if (switches) switches->set_byte(screen::kNoBreakCheck, held);
+}
+
 [[noreturn]] void ask_halt_operation(ModelProgram& p)
 {
     for (;;) {
-        screen::show(p, p.text(Text::HaltOperation));
+        show_halt_prompt(p);
         errors::show_error_message(p);
         const std::uint8_t key = read_key(p);
         errors::clear_error_line(p);

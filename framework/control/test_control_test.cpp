@@ -199,6 +199,21 @@ TEST(ErrorEntry, HaltOperationAnswers)
     EXPECT_EQ(r.logged.size(), 1u);
 }
 
+// Ctrl+Break while the prompt waits only sets the flag: the prompt stays, and after the answer the next poll
+// point (here the sub-test's next status report) goes to the menu.
+TEST(ErrorEntry, CtrlBreakAtHaltOperationIsHonouredAfterTheAnswer)
+{
+    TestRun r;
+    r.start(1, false, true);
+    r.press({keys::kCtrlBreak});
+    EXPECT_EQ(r.at(8, 55, 20), "[[ HALT OPERATION ]]");
+    EXPECT_EQ(r.at(7, 5, 30), "ROM - CHECKSUM ERROR          ");
+    EXPECT_FALSE(r.session->screen().contains("SUB-TEST MENU :"));
+    r.press({0x0332}); // '2' continue
+    EXPECT_TRUE(r.session->screen().contains("SUB-TEST MENU :"));
+    EXPECT_NE(r.at(6, 12, 8), "00000003") << "the steps after the failing one did not all run";
+}
+
 TEST(ErrorEntry, RetryAndContinueResumeWithTheModulesState)
 {
     for (const std::uint16_t answer : {std::uint16_t{0x0433}, std::uint16_t{0x0332}}) { // '3' retry, '2' continue

@@ -53,6 +53,8 @@ void wait_ticks(ModelProgram& p, std::uint16_t ticks)
     call(p, 0x0E, r);
 }
 
+std::uint16_t decimal_input(ModelProgram& p) { return call(p, 0x07, p.regs()).ax; }
+
 std::string input_line(ModelProgram& p, std::uint16_t max, bool second_form)
 {
     machine::Registers r = p.regs();

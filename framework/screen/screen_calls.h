@@ -18,6 +18,8 @@ void beep(ModelProgram& p);                                             // AH=0A
 void wait_ticks(ModelProgram& p, std::uint16_t ticks);                  // AH=0Eh
 // A line of at most `max` characters (AH=02h, or AH=0Fh with `second_form`); the text typed.
 std::string input_line(ModelProgram& p, std::uint16_t max, bool second_form = false);
+// The value of the decimal text of the last line input, in 16 bits (AH=07h).
+std::uint16_t decimal_input(ModelProgram& p);
 // Five decimal digits of the low 15 bits of `value` at image offset `to` (AH=08h).
 void number_to_decimal(ModelProgram& p, std::uint16_t value, std::uint16_t to);
 

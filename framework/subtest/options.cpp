@@ -16,11 +16,14 @@ namespace {
 constexpr std::uint8_t kFloppyGroup = 5;
 constexpr std::uint8_t kHardDiskGroup = 8;
 constexpr std::uint8_t kHardDiskGroupForConfirm = 8;
-constexpr std::uint8_t kLastTrack = 79;
 constexpr std::uint8_t kFirmwareRetryOff = 0xC0;
 
+// The question with its answer field blanked first: a question asked again after a refused answer must not
+// show that answer's characters behind the new ones ("799" after typing 7), since the line input erases nothing.
 std::string ask(ModelProgram& p, Text question, std::uint16_t max)
 {
+    const machine::RecordView record = p.image(p.record(question, 0));
+    screen::clear_area(p, record.byte(0), static_cast<std::uint8_t>(record.byte(1) + record.byte(2)), max);
     screen::show(p, p.text(question));
     return screen::input_line(p, max);
 }
@@ -43,15 +46,12 @@ bool all_digits(const std::string& s)
     return true;
 }
 
-// Enter alone gives 0; two digits up to the last track; anything else is asked again.
+// Two characters as the screen service converts them, Enter alone 0. The range the question names is not
+// enforced: a start track past the medium's last one is the floppy test's to meet.
 std::uint8_t ask_start_track(ModelProgram& p)
 {
-    for (;;) {
-        const std::string answer = ask(p, Text::StartTrackQuestion, 2);
-        if (!all_digits(answer)) continue;
-        const int track = answer.empty() ? 0 : std::stoi(answer);
-        if (track <= kLastTrack) return static_cast<std::uint8_t>(track);
-    }
+    ask(p, Text::StartTrackQuestion, 2);
+    return static_cast<std::uint8_t>(screen::decimal_input(p));
 }
 
 void set_firmware_retry(ModelProgram& p, char answer)

@@ -93,15 +93,32 @@ TEST(FloppyOptions, DriveAndStartTrack)
     m.keys({keys::kEnter}); // drive 2's medium: 2DD
     EXPECT_EQ(m.fdd(0), '2');
     EXPECT_TRUE(m.shows("Test start track         (Enter:0/dd:00-79) ? "));
-    m.type("99"); // past the last track: asked again
-    m.type("x5");
-    EXPECT_FALSE(m.shows("SUB-TEST MENU :"));
     m.type("5");
     EXPECT_EQ(m.fdd(7), 5);
     EXPECT_EQ(m.fdd(8), 5);
     EXPECT_TRUE(m.shows("SUB-TEST MENU :"));
     EXPECT_TRUE(m.shows("01 - Sequential read"));
     EXPECT_TRUE(m.shows("99 - Exit to DIAGNOSTIC TEST MENU"));
+}
+
+// The range the question names is not enforced: two characters become a number as the screen service's
+// decimal conversion makes it, each character's low four bits a digit.
+TEST(FloppyOptions, AnyStartTrackIsTaken)
+{
+    const struct {
+        const char* typed;
+        std::uint8_t track;
+    } cases[] = {{"99", 99}, {"79", 79}, {"x5", 85}};
+    for (const auto& c : cases) {
+        Menus m;
+        m.group(5);
+        m.type("1");
+        m.keys({keys::kEnter}); // 2DD
+        m.type(c.typed);
+        EXPECT_TRUE(m.shows("SUB-TEST MENU :")) << c.typed;
+        EXPECT_EQ(m.fdd(7), c.track) << c.typed;
+        EXPECT_EQ(m.fdd(8), c.track) << c.typed;
+    }
 }
 
 TEST(FloppyOptions, EnterAloneStartsAtTrackZero)
@@ -148,9 +165,10 @@ TEST(RetryCount, SetForBothDiskGroups)
         Menus m;
         m.keys({keys::kEnter, keys::kUp, keys::kUp, keys::kEnter});
         EXPECT_TRUE(m.shows("FDD & HDD Error retry count = 003 ? "));
-        m.type("300"); // refused: asked again with the old count
-        EXPECT_TRUE(m.shows("FDD & HDD Error retry count = 003 ? "));
+        m.type("300"); // refused: asked again with the old count, the refused digits gone
+        EXPECT_EQ(m.session->screen().line(20).substr(0, 40), "FDD & HDD Error retry count = 003 ?     ");
         m.type("1x"); // not a number: asked again
+        EXPECT_EQ(m.session->screen().line(20).substr(0, 40), "FDD & HDD Error retry count = 003 ?     ");
         m.type(c.typed);
         EXPECT_TRUE(m.shows("DIAGNOSTIC TEST MENU :")) << c.typed;
         EXPECT_EQ(m.fdd(4), c.count) << c.typed;

@@ -24,9 +24,11 @@ bool read_only(Module& m, const FloppyVariant& v)
 
 void report_position(Module& m) { m.report(State(m).fields()); }
 
+// A start track past the end track (the question does not enforce its range) still reads its first position,
+// which then fails as the drive finds no such track; the step after it ends the sub-test.
 void sequential_read(Module& m, const FloppyVariant& v)
 {
-    if (!set_up(m)) m.normal_end();
+    set_up(m);
     execute(m, v, kReset);
     run_sequential_read(m, v, Stage::Read);
 }
@@ -58,7 +60,7 @@ void sequential_read_write(Module& m, const FloppyVariant& v)
         s.put_of(var::kStartTrack, kDriveA, 0);
         s.put_of(var::kStartTrack, kDriveB, 0);
     }
-    if (!set_up(m)) m.normal_end();
+    set_up(m);
     fill_write_buffer(m, longest_track(m), kPattern);
     set_write_buffer_word(m, m.pass());
     run_sequential_read_write(m, v, Stage::Write);

@@ -87,6 +87,26 @@ TEST(SequentialRead, StepsThroughTheRangesOfTheSelectedDrives)
     }
 }
 
+// The start-track question does not enforce its range: a start past the last track still reads its first
+// position, which fails to seek there, and then the sub-test ends.
+TEST(SequentialRead, AStartTrackPastTheLastOneReadsOnceAndFails)
+{
+    for (const std::uint8_t item : {std::uint8_t{0x51}, std::uint8_t{0x52}}) {
+        SCOPED_TRACE(item);
+        Bench b;
+        b.start_item(item, '0', false, false, [&](framework::ModelProgram& p) {
+            b.set_record(p, var::kSelection, '1');
+            b.set_record(p, var::kStartTrack, 99);
+        });
+        ASSERT_FALSE(b.session->ended()) << b.session->fault();
+        for (const DiskCall& c : b.calls_of(item == 0x51 ? kRead : kWrite)) EXPECT_EQ(c.ch, 99);
+        ASSERT_FALSE(b.calls_of(item == 0x51 ? kRead : kWrite).empty());
+        ASSERT_EQ(b.logged().size(), 1u);
+        EXPECT_EQ(b.logged()[0].status, 0x40);
+        EXPECT_EQ(b.at(0, 18, 11), "ABORTED    ");
+    }
+}
+
 // The line test only checks that each drive reads: the first position of each, then the end.
 TEST(SequentialRead, LineTestReadsOnePositionPerDrive)
 {

@@ -232,7 +232,7 @@ void SystemBios::wait(Registers& r)
     // The wait runs on the timer interrupts, so the BIOS lets them in meanwhile, as the AT's does.
     const bool interrupts = m.cpu().interrupts_enabled();
     m.cpu().sti();
-    m.wait(us * kMicrosecond);
+    m.timed_wait(us * kMicrosecond);
     m.cpu().set_interrupts(interrupts);
     r.set_cf(false);
 }

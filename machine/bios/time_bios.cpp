@@ -127,17 +127,27 @@ void TimeBios::timer_tick(Registers& r)
     m.out8(0x20, kEoi);
 }
 
+void TimeBios::read_ticks(Registers& r)
+{
+    Machine& m = machine();
+    const Nanos now = m.clock().now();
+    if (m.activity() == last_read_activity_ + 1 && now >= last_read_time_ && now - last_read_time_ <= kQuietPollGap)
+        m.timed_wait(0);
+    RecordView bda(m.memory(), bda::kBase);
+    r.cx = static_cast<std::uint16_t>(bda.dword(bda::kTickCount) >> 16);
+    r.dx = static_cast<std::uint16_t>(bda.dword(bda::kTickCount));
+    r.al = bda.byte(bda::kMidnightFlag);
+    bda.set_byte(bda::kMidnightFlag, 0);
+    r.set_cf(false);
+    last_read_activity_ = m.activity();
+    last_read_time_ = m.clock().now();
+}
+
 void TimeBios::time_services(Registers& r)
 {
     RecordView bda(machine().memory(), bda::kBase);
     switch (r.ah) {
-    case 0x00:
-        r.cx = static_cast<std::uint16_t>(bda.dword(bda::kTickCount) >> 16);
-        r.dx = static_cast<std::uint16_t>(bda.dword(bda::kTickCount));
-        r.al = bda.byte(bda::kMidnightFlag);
-        bda.set_byte(bda::kMidnightFlag, 0);
-        r.set_cf(false);
-        return;
+    case 0x00: return read_ticks(r);
     case 0x01:
         bda.set_dword(bda::kTickCount, static_cast<std::uint32_t>(r.cx) << 16 | r.dx);
         bda.set_byte(bda::kMidnightFlag, 0);

@@ -7,7 +7,9 @@
 // INT 1AH: AH=00h read the tick count (CX:DX) and the midnight flag (AL, cleared by the read); 01h set it;
 // 02h/03h read/set the clock's time (CH hours, CL minutes, DH seconds, BCD; DL daylight-saving bit); 04h/05h
 // read/set the date (CH century, CL year, DH month, DL day, BCD). A clock that never leaves its update answers CF
-// set. Other functions answer CF set unless another service area added them (the PCI BIOS's AH=B1h).
+// set. Other functions answer CF set unless another service area added them (the PCI BIOS's AH=B1h). A read of
+// the tick count that follows the last one with nothing else done between is a program waiting on the count:
+// the host may pace it (Machine::timed_wait).
 // INT 70h: reads the clock's status C (which drops the request), passes an alarm on to INT 4AH, ends the interrupt.
 //
 // At the power-on start: a CMOS whose checksum is wrong gets the setup defaults back (diagnostic status 0Eh bit 6
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <map>
 
+#include "machine/core/clock.h"
 #include "machine/core/native_code.h"
 
 namespace machine {
@@ -42,6 +45,7 @@ private:
 
     void timer_tick(Registers& r);
     void time_services(Registers& r);
+    void read_ticks(Registers& r);
     void clock_interrupt(Registers& r);
 
     void read_time(Registers& r);
@@ -49,8 +53,13 @@ private:
     void read_date(Registers& r);
     void set_date(Registers& r);
 
+    // As the keyboard's key-wait look: at most this between two reads, or the program did work in between.
+    static constexpr Nanos kQuietPollGap = 5 * kMicrosecond;
+
     Bios& bios_;
     std::map<std::uint8_t, NativeFn> services_;
+    std::uint64_t last_read_activity_ = 0;
+    Nanos last_read_time_ = kNever;
 };
 
 } // namespace machine

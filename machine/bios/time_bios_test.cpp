@@ -265,5 +265,43 @@ TEST(TimeBios, OtherFunctionsAnswerCarryUnlessAnAreaAddedThem)
     EXPECT_EQ(r.ah, 0x00);
 }
 
+// A terminal paces the program's waits on the tick count to the wall clock; busy work between two reads of the
+// count makes the reads no wait.
+TEST(TimeBios, WaitsOnTheTickCountAreWaitsTheHostMayPace)
+{
+    struct Case {
+        const char* way;
+        std::function<void(Machine&)> between_reads;
+        bool a_wait;
+    };
+    const std::vector<Case> cases = {
+        {"halting", [](Machine& m) { m.halt(); }, true},
+        {"polling", [](Machine&) {}, true},
+        {"a counted loop between", [](Machine& m) { m.busy_loop(0x1000); }, false},
+        {"a port between", [](Machine& m) { m.in8(0x61); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        testkit::Session s(Profile{}, [&c](Machine& m) {
+            m.cpu().sti();
+            const std::uint32_t start = ticks_of(int1a(m, 0x00));
+            do c.between_reads(m);
+            while (ticks_of(int1a(m, 0x00)) - start < 18);
+            return 1;
+        });
+        s.runner().set_paced(true);
+        if (!c.a_wait) {
+            EXPECT_EQ(s.run_until_idle(), RunStop::Ended);
+            continue;
+        }
+        EXPECT_EQ(s.run_until_idle(), RunStop::Idle);
+        EXPECT_LT(s.machine().clock().now(), 18 * kTick);
+        s.advance(500 * kMillisecond);
+        EXPECT_FALSE(s.ended()) << "half of the second has passed";
+        s.advance(600 * kMillisecond);
+        EXPECT_TRUE(s.ended());
+    }
+}
+
 } // namespace
 } // namespace machine

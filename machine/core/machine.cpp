@@ -368,6 +368,14 @@ void Machine::wait(Nanos duration)
     wait_until(clock_.now() + duration);
 }
 
+void Machine::timed_wait(Nanos duration)
+{
+    charge_pending();
+    const Nanos target = clock_.now() + duration;
+    if (!link_ || !link_->pace_wait(target)) return wait_until(target);
+    if (clock_.now() >= deadline_) link_->deadline_reached();
+}
+
 Nanos Machine::loop_iteration_time() const
 {
     return profile_.cpu.loop_clocks * 1000ull / std::max(1u, profile_.cpu.mhz);
@@ -384,8 +392,10 @@ void Machine::halt()
     charge_pending();
     if (!cpu_.interrupts_enabled() || clock_.next_due() == kNever)
         throw MachineFault("HLT with no interrupt that could wake the processor");
-    const Nanos target = std::min(clock_.next_due(), deadline_);
-    while (clock_.step_to(target)) {}
+    if (!link_ || !link_->pace_wait(clock_.next_due())) {
+        const Nanos target = std::min(clock_.next_due(), deadline_);
+        while (clock_.step_to(target)) {}
+    }
     deliver_interrupts();
     if (clock_.now() >= deadline_ && link_) link_->deadline_reached();
 }

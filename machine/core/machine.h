@@ -50,6 +50,15 @@ public:
     virtual ~HostLink() = default;
     virtual void idle() = 0;
     virtual void deadline_reached() = 0;
+    // A wait the program asked for (a halt, a timed wait, a poll of the time with nothing else done) is to pass
+    // virtual time up to `until`: the link may pass it itself, paced to a clock of its own, and return true with
+    // the machine's clock at `until` (a poll's `until` is now: it goes on when the link lets it). False leaves
+    // the time to the machine, which passes it at once.
+    virtual bool pace_wait(Nanos until)
+    {
+        (void)until;
+        return false;
+    }
 };
 
 class Machine {
@@ -135,13 +144,17 @@ public:
 
     // Virtual time passes with every timer event and interrupt on the way (a BIOS wait, a motor delay).
     void wait(Nanos duration);
+    // A wait the program itself asked for (INT 15H AH=86h; 0 for a poll of the time with nothing else done): as
+    // `wait`, but the host may pace it to its wall clock (HostLink::pace_wait). The BIOS's own device waits stay
+    // `wait`, so busy work runs as fast as the host can.
+    void timed_wait(Nanos duration);
     // A busy loop of the original counted in iterations: its length comes from the profile's CPU speed.
     void busy_loop(std::uint64_t iterations);
     Nanos loop_iteration_time() const;
     // Time passes up to `target` with every event on the way, and no stop for the host's deadline: an idle
     // program spending the time the host granted it.
     void pass_time_to(Nanos target);
-    // HLT: sleeps until the next interrupt is delivered.
+    // HLT: sleeps until the next interrupt is delivered; a wait the host may pace.
     void halt();
     // A poll point of its own (a key poll that found nothing, a test's break check).
     void poll();

@@ -1,5 +1,7 @@
 #include "machine/core/runner.h"
 
+#include <algorithm>
+
 #include "machine/core/signals.h"
 #include "machine/core/trampoline.h"
 
@@ -97,6 +99,23 @@ void Runner::idle()
 void Runner::deadline_reached()
 {
     hand_to_host(RunStop::Deadline);
+}
+
+// A paced wait is an idle program's: it spends time the host granted and otherwise gives the host its turn.
+bool Runner::pace_wait(Nanos until)
+{
+    if (!paced_) return false;
+    Machine& m = machine_;
+    for (;;) {
+        if (!idle_takes_time_ || m.clock().now() >= m.deadline()) {
+            hand_to_host(RunStop::Idle);
+            m.poll(); // the keys the host pressed meanwhile come in, Ctrl+Break among them
+            continue;
+        }
+        if (m.clock().now() >= until) return true;
+        m.pass_time_to(std::min(until, m.deadline()));
+        if (m.clock().now() >= until) return true;
+    }
 }
 
 void Runner::program_main()

@@ -3,6 +3,11 @@
 // the host's deadline in virtual time has come; the host gives it back with `run_until_idle` or `run_for`.
 // Runs are deterministic: the same keys at the same points give the same machine, every time.
 //
+// Paced (the terminal's choice): the program's own waits (a halt, INT 15H AH=86h, a poll of the time) pass only
+// in time the host grants with `run_for`, as an idle program's time does; the host grants the wall-clock time
+// that passed, so a notice shown for 16 ticks stays on the screen for a second. Unpaced (headless) they pass at
+// once. Pacing changes only when the host gets its turns, never what the program sees.
+//
 // Resets caught here: `PowerCycle` and `Restart` boot again; `CpuReset` asks the reset handler (the BIOS start,
 // which reads the shutdown code) where to continue; a `Jump` that no program owns continues at its target.
 #pragma once
@@ -38,6 +43,7 @@ public:
     Runner& operator=(const Runner&) = delete;
 
     void set_reset_handler(ResetHandler handler) { reset_handler_ = std::move(handler); }
+    void set_paced(bool on) { paced_ = on; }
 
     // Runs the program until it waits for input with nothing granted, or ends. A busy program is stopped after
     // `cap` of virtual time at its next poll point.
@@ -56,6 +62,7 @@ public:
     // Program side, through the machine.
     void idle() override;
     void deadline_reached() override;
+    bool pace_wait(Nanos until) override;
 
 private:
     enum class Turn { Host, Program };
@@ -78,6 +85,7 @@ private:
     RunStop last_stop_ = RunStop::Idle;
     bool idle_takes_time_ = false;
     bool power_cut_ = false; // the host asked for a power cycle at the program's next turn
+    bool paced_ = false;
 
     std::thread thread_;
     bool started_ = false;

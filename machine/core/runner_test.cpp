@@ -87,6 +87,32 @@ TEST(Runner, BusyProgramStopsAtTheDeadlineAndGoesOn)
     EXPECT_EQ(loops.load(), 1000);
 }
 
+TEST(Runner, PacedTimedWaitsPassOnlyInTheTimeTheHostGrants)
+{
+    const auto program = [](Machine& mm) {
+        mm.timed_wait(kSecond); // the program's own wait
+        mm.wait(kSecond);       // a device's, which is busy work
+        return 7;
+    };
+    Machine paced_machine{Profile{}};
+    Runner paced(paced_machine, program);
+    paced.set_paced(true);
+    EXPECT_EQ(paced.run_until_idle(), RunStop::Idle) << "the host gets its turn as at a wait for a key";
+    EXPECT_EQ(paced_machine.clock().now(), 0u);
+    EXPECT_EQ(paced.run_for(300 * kMillisecond), RunStop::Idle);
+    EXPECT_EQ(paced_machine.clock().now(), 300 * kMillisecond);
+    EXPECT_EQ(paced.run_for(800 * kMillisecond), RunStop::Deadline) << "the wait is over and the rest is busy";
+    EXPECT_EQ(paced_machine.clock().now(), 1100 * kMillisecond);
+    EXPECT_EQ(paced.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(paced_machine.clock().now(), 2 * kSecond);
+
+    Machine m{Profile{}};
+    Runner unpaced(m, program);
+    EXPECT_EQ(unpaced.run_until_idle(), RunStop::Ended);
+    EXPECT_EQ(m.clock().now(), 2 * kSecond) << "the same virtual time, all at once";
+    EXPECT_EQ(unpaced.exit_code(), paced.exit_code());
+}
+
 TEST(Runner, PowerCycleBootsAgainWithRamCleared)
 {
     Machine m{Profile{}};

@@ -49,7 +49,7 @@ Fault read_floppy_bad_sector(ProfileReader& t)
     t.integer("head", f.head, 0, 1, Need::Required);
     t.integer("sector", f.sector, 1, 0xFF, Need::Required);
     t.integer("status", f.status, 1, 0xFF, Need::Required);
-    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
     return f;
 }
 
@@ -58,7 +58,7 @@ Fault read_floppy_seek_error(ProfileReader& t)
     FloppySeekErrorFault f;
     t.choice("drive", f.drive, kFloppyDrives, Need::Required);
     t.integer("cylinder", f.cylinder, 0, 0xFF, Need::Required);
-    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
     return f;
 }
 
@@ -66,7 +66,7 @@ Fault read_floppy_write_fault(ProfileReader& t)
 {
     FloppyWriteFault f;
     t.choice("drive", f.drive, kFloppyDrives, Need::Required);
-    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
     return f;
 }
 
@@ -86,7 +86,7 @@ Fault read_hard_disk_bad_sector(ProfileReader& t)
     t.integer("head", f.head, 0, 15, Need::Required);
     t.integer("sector", f.sector, 1, 63, Need::Required);
     t.choice("status", f.status, kHardDiskSectorStatuses, Need::Required);
-    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
     return f;
 }
 
@@ -95,7 +95,7 @@ Fault read_hard_disk_seek_error(ProfileReader& t)
     HardDiskSeekErrorFault f;
     t.choice("drive", f.drive, kHardDisks, Need::Required);
     t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
-    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
     return f;
 }
 
@@ -105,7 +105,7 @@ Fault read_hard_disk_drive_fault(ProfileReader& t)
 {
     Kind f;
     t.choice("drive", f.drive, kHardDisks, Need::Required);
-    t.integer("times", f.times, 0, 0xFFFF, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
     return f;
 }
 

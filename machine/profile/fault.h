@@ -141,7 +141,8 @@ using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorF
                            HardDiskTimeOutFault, MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
                            CacheNoSpeedUpFault, CacheDisconnectedFault>;
 
-// Reads one [[fault]] table. Every key of a kind is required: a fault half described would test nothing.
+// Reads one [[fault]] table. Every key of a kind is required, as a fault half described would test nothing, but
+// `times`: left out it is 0, the fault for good.
 Fault read_fault(ProfileReader& table);
 
 } // namespace machine

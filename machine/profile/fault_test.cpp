@@ -53,6 +53,29 @@ times = 1
     EXPECT_EQ(p.faults, expected);
 }
 
+TEST(Fault, ACountLeftOutIsAFaultForGood)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "floppy.bad_sector"
+drive = "A"
+cylinder = 10
+head = 0
+sector = 5
+status = 0x10
+
+[[fault]]
+kind = "hard_disk.not_ready"
+drive = "C"
+)",
+                       "f.toml");
+    const std::vector<Fault> expected{
+        FloppyBadSectorFault{.drive = 0, .cylinder = 10, .head = 0, .sector = 5, .status = 0x10, .times = 0},
+        HardDiskNotReadyFault{.drive = 0, .times = 0},
+    };
+    EXPECT_EQ(p.faults, expected);
+}
+
 TEST(Fault, FloppyKindsRefuseWhatNoDriveHas)
 {
     const struct {
@@ -71,9 +94,6 @@ TEST(Fault, FloppyKindsRefuseWhatNoDriveHas)
         {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"A\"\ncylinder = 0\nhead = 0\nsector = 1\n"
          "status = 0\ntimes = 0\n",
          "f.toml:7: fault.status = 0 is out of range 1..255"},
-        {"[[fault]]\nkind = \"floppy.bad_sector\"\ndrive = \"A\"\ncylinder = 0\nhead = 0\nsector = 1\n"
-         "status = 0x10\n",
-         "f.toml:1: fault.times is missing"},
         {"[[fault]]\nkind = \"floppy.seek_error\"\ndrive = \"A\"\ncylinder = 256\ntimes = 0\n",
          "f.toml:4: fault.cylinder = 256 is out of range 0..255"},
         {"[[fault]]\nkind = \"floppy.write_fault\"\ntimes = 1\n", "f.toml:1: fault.drive is missing"},

@@ -105,7 +105,7 @@ std::optional<Address> ask_address(Screen& screen, const FloppyGeometry& g)
 
 std::uint8_t browse(Screen& screen, Diskette& disk, const FloppyGeometry& g, std::uint16_t buffer)
 {
-    screen.show(kHelpRow, "Right/PgDn next sector   Left/PgUp previous sector   Enter other sector   Esc end");
+    screen.show(kHelpRow, "Right/PgDn next sector   Left/PgUp previous sector   Enter another   Esc end");
     std::optional<Address> at = ask_address(screen, g);
     while (at) {
         show_sector(screen, disk, *at, buffer);

@@ -42,6 +42,8 @@ TEST(SectorDump, ShowsTheTypedSectorAndStepsRoundTheMedium)
     enter(*s, "A");
     enter(*s, "0 0 1");
     expect_sector_shown(*s, 0, 0, 1);
+    EXPECT_EQ(row(*s, 23), "Right/PgDn next sector   Left/PgUp previous sector   Enter another   Esc end")
+        << "the keys' line, whole within the screen's width";
 
     struct Case {
         const char* typed;
