@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/setup_items.h"
 #include "machine/bios/system_bios.h"
-#include "machine/core/machine.h"
 
 namespace factory {
 namespace {

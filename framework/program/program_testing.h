@@ -11,7 +11,7 @@
 #include "framework/program/default_machine.h"
 #include "framework/program/model_program.h"
 #include "framework/program/program_info.h"
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 #include "testkit/session.h"
 
 namespace framework::testing {
@@ -90,8 +90,8 @@ inline machine::ProgramInfo test_program_info(const ModelData& model, const mach
         .summary = "test",
         .default_profile = [profile] { return profile; },
         .main =
-            [&model, run](machine::Machine& m, machine::Registers& entry) {
-                ModelProgram program(m, model, entry);
+            [&model, run](machine::Core& core, machine::Registers& entry) {
+                ModelProgram program(machine::Machine::of(core), model, entry);
                 run(program);
             },
         .file_name = model.file_name,

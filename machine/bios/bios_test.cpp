@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
 #include "testkit/session.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/system_bios.h"
-#include "machine/core/machine.h"
 
 namespace machine {
 namespace {

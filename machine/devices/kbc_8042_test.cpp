@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/signals.h"
 #include "machine/devices/key_words.h"
 #include "machine/profile/profile.h"

@@ -35,13 +35,14 @@
 #include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/memory.h"
 #include "machine/core/port_bus.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class Video : public PortDevice, public MemoryDevice {
+class Video : public PortDevice, public MemoryDevice, public Device {
 public:
     static constexpr std::uint32_t kWindowBase = 0xA0000;
     static constexpr std::uint32_t kWindowSize = 0x10000;
@@ -63,7 +64,8 @@ public:
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x3B0, 0x3DF}, {0x23C0, 0x23C3}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;
@@ -83,6 +85,8 @@ public:
     std::uint8_t mode_control() const { return mode_control_; }
     const DacEntry& dac(std::uint8_t index) const { return dac_[index]; }
     std::uint32_t window_offset() const { return window_offset_; }
+    // The board's memory, where the text pages and the older adapter's graphics lie.
+    const Memory& memory() const { return memory_; }
     // The scan lines the CRT controller displays (vertical display end + 1).
     int displayed_lines() const;
 
