@@ -35,7 +35,8 @@ constexpr std::uint8_t kShutdownJumpNoEoi = 0x0A;
 } // namespace
 
 Bios::Bios(Core& core, const Profile& profile, BiosDevices devices, std::filesystem::path setup_store)
-    : core_(core), profile_(profile), devices_(devices), setup_store_(std::move(setup_store)), next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
+    : core_(core), profile_(profile), devices_(devices), setup_store_(std::move(setup_store)),
+      next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
       video_(std::make_unique<VideoBios>(*this)), time_(std::make_unique<TimeBios>(*this)),
       system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this)),
       disk_(std::make_unique<DiskBios>(*this)), hard_disk_(std::make_unique<HardDiskBios>(*this))

@@ -6,10 +6,10 @@
 //   power_cycle()  the power cut and back. By default the reset, which is all a chip whose state is registers
 //                  has; a device that loses more without power says so in its own.
 //
-// What survives a power cycle is what the board keeps without power, and only this: the CMOS RAM with its clock
-// (the battery), the media in the drives (diskettes and hard disk images), and the maker's setup store behind the
-// firmware (the BIOS keeps it, not a device). System RAM, every register and every byte on its way is lost. A
-// device that keeps something says so at its reset().
+// What survives a power cycle is what the board keeps without power: the CMOS RAM with its clock (the battery),
+// the media in the drives (diskettes and hard disk images) and what is mechanical (where a head stands), and the
+// maker's setup store behind the firmware (the BIOS keeps it, not a device). System RAM, every register and every
+// byte on its way is lost. A device that keeps something says so in its life cycle, at the top of its header.
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,8 @@
 // (the 256-colour modes, banked beyond 64 KB). Text and the older graphics modes live in plain RAM at B0000h
 // and B8000h: that memory is the board's, and the device only reads it when a picture is made.
 // No interrupt line: the vertical retrace interrupt is not wired on the boards the programs run on.
-// Power-on: every register 0, memory cleared, the DAC black; the video BIOS programs a mode at its start.
+// Power-on: every register 0, memory cleared, the DAC black; the video BIOS programs a mode at its start. A reset
+// alone leaves the memory as it was.
 #pragma once
 
 #include <array>
@@ -65,7 +66,10 @@ public:
     Video& operator=(const Video&) = delete;
 
     std::vector<PortRange> ports() const override { return {{0x3B0, 0x3DF}, {0x23C0, 0x23C3}}; }
+    // Every register 0, the window closed, the panel's output as the profile fits it; the memory stays.
     void reset() override;
+    // The planes and the RAM under the window are lost as well.
+    void power_cycle() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;
