@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/dos/dos_program.h"
 
 namespace app {
@@ -127,7 +127,9 @@ machine::ProgramRegistry check_programs()
 {
     machine::ProgramRegistry registry;
     registry.add({"CHECK", "the host's check program", nullptr,
-                  [](Machine& m, Registers&) { machine::dos::end_program(m, static_cast<std::uint8_t>(check_main(m))); }});
+                  [](machine::Core& core, Registers&) {
+                      machine::dos::end_program(core, static_cast<std::uint8_t>(check_main(Machine::of(core))));
+                  }});
     return registry;
 }
 

@@ -8,7 +8,7 @@
 // the 40-column mode and shows "WIDE" until the next key; Esc ends with exit code 6.
 #pragma once
 
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 
 namespace app {
 

@@ -12,13 +12,13 @@
 #include "console/screen_text.h"
 #include "console/script_runner.h"
 #include "console/terminal.h"
-#include "machine/bios/boot.h"
-#include "machine/dos/hard_disk_drives.h"
-#include "machine/core/machine.h"
-#include "machine/core/runner.h"
+#include "machine/assembly/boot.h"
+#include "machine/assembly/machine.h"
+#include "machine/assembly/runner.h"
 #include "machine/disk/disk_image.h"
 #include "machine/dos/diagnostics_floppy.h"
 #include "machine/dos/dos_boot.h"
+#include "machine/dos/hard_disk_drives.h"
 #include "machine/profile/profile.h"
 
 namespace app {
@@ -247,7 +247,7 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
     machine::Machine& m = *built;
-    machine::Runner runner(m, machine::firmware_boot(programs, command, machine::dos::hard_disk_drives(m)));
+    machine::Runner runner(m, machine::firmware_boot(programs, command, machine::dos::hard_disk_drives(m.ata())));
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
     if (headless) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/script_runner.h"
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 
 namespace app {
 

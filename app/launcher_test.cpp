@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/signals.h"
 #include "machine/dos/dos_program.h"
 
@@ -22,14 +22,14 @@ machine::ProgramRegistry fixture_programs()
 {
     machine::ProgramRegistry r;
     r.add({"EXITS7", "ends with exit code 7", nullptr,
-           [](machine::Machine& m, machine::Registers&) { machine::dos::end_program(m, 7); }});
-    r.add({"FAULTS", "calls through an empty vector", nullptr, [](machine::Machine& m, machine::Registers&) {
+           [](machine::Core& m, machine::Registers&) { machine::dos::end_program(m, 7); }});
+    r.add({"FAULTS", "calls through an empty vector", nullptr, [](machine::Core& m, machine::Registers&) {
                machine::Registers regs;
                m.set_vector(0x60, machine::CodeAddress{0x1234, 0x5678});
                m.interrupt(0x60, regs);
            }});
     r.add({"ECHO", "writes its command tail to the screen", nullptr,
-           [](machine::Machine& m, machine::Registers& entry) {
+           [](machine::Core& m, machine::Registers& entry) {
                std::string tail = machine::dos::command_tail(m, entry.ds);
                if (!tail.empty()) tail.erase(0, 1); // the blank after the program's name
                for (std::size_t i = 0; i < tail.size(); ++i)

@@ -2,7 +2,7 @@
 // sequential read does it.
 #include <benchmark/benchmark.h>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // program read from its diagnostics floppy through INT 13H. The target is under 20 ms a boot.
 #include <benchmark/benchmark.h>
 
-#include "machine/bios/boot.h"
-#include "machine/core/machine.h"
-#include "machine/core/program_registry.h"
+#include "machine/assembly/boot.h"
+#include "machine/assembly/machine.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/dos/diagnostics_floppy.h"
+#include "machine/dos/program_registry.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace machine;
 ProgramRegistry one_program()
 {
     ProgramRegistry r;
-    ProgramInfo p{"HURVEL", "boots and ends", nullptr, [](Machine& m, Registers&) {
+    ProgramInfo p{"HURVEL", "boots and ends", nullptr, [](Core& m, Registers&) {
         // The entry is reached: the program ends as at once.
         Registers r;
         r.ax = 0x4C00;

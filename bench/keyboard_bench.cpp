@@ -4,7 +4,7 @@
 // and the program's threads with no key in it, and the key's way through the machine on one thread.
 #include <benchmark/benchmark.h>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/devices/key_words.h"
 #include "testkit/session.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // move (INT 10H AH=02h) and one character with its attribute (AH=09h) for every cell of the 80 x 25 page.
 #include <benchmark/benchmark.h>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace {
 

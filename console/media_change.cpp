@@ -1,6 +1,6 @@
 #include "console/media_change.h"
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/profile/profile.h"

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
+#include "machine/assembly/runner.h"
 #include "machine/core/clock.h"
-#include "machine/core/runner.h"
 
 namespace console {
 

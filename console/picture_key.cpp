@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/devices/video.h"
 #include "machine/devices/video_picture.h"
 

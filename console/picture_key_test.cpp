@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "testkit/session.h"
 
 namespace console {

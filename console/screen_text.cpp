@@ -1,13 +1,13 @@
 #include "console/screen_text.h"
 
 #include "console/cp437.h"
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace console {
 
 machine::TextScreen shown_screen(machine::Machine& m)
 {
-    return machine::TextScreen::active(m);
+    return machine::TextScreen::active(m.video());
 }
 
 std::string screen_row(const machine::TextScreen& screen, int row)

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/key_script.h"
-#include "machine/core/runner.h"
+#include "machine/assembly/runner.h"
 
 namespace console {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "console/screen_text.h"
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/disk/floppy_drive.h"
 #include "testkit/session.h"
 

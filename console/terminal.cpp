@@ -21,8 +21,8 @@
 #include "console/picture_key.h"
 #include "console/screen_text.h"
 #include "console/terminal_keys.h"
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/devices/video.h"
 
 namespace console {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/core/runner.h"
+#include "machine/assembly/runner.h"
 
 namespace console {
 

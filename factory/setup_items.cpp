@@ -1,6 +1,6 @@
 #include "factory/setup_items.h"
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace factory {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/setup_items.h"
 #include "machine/bios/system_bios.h"
-#include "machine/core/machine.h"
 
 namespace factory {
 namespace {
@@ -50,6 +50,7 @@ struct Prepared {
     static machine::Profile profile(std::optional<std::uint16_t> item_0105)
     {
         machine::Profile p;
+        p.firmware.setup_items = machine::shipped_setup_items();
         auto& list = p.firmware.setup_items;
         std::erase_if(list, [](const auto& i) { return i.number == 0x0105; });
         if (item_0105) list.push_back({0x0105, *item_0105});

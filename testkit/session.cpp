@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "machine/bios/boot.h"
+#include "machine/assembly/boot.h"
 #include "machine/devices/key_words.h"
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"

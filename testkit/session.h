@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/core/machine.h"
-#include "machine/core/program_registry.h"
-#include "machine/core/runner.h"
+#include "machine/assembly/machine.h"
+#include "machine/assembly/runner.h"
 #include "machine/devices/text_screen.h"
 #include "machine/dos/dos_boot.h"
+#include "machine/dos/program_registry.h"
 #include "machine/profile/profile.h"
 
 namespace testkit {
@@ -44,7 +44,7 @@ public:
     machine::RunStop run_until_idle() { return runner_->run_until_idle(); }
     machine::RunStop advance(machine::Nanos duration) { return runner_->run_for(duration); }
 
-    machine::TextScreen screen() const { return machine::TextScreen::active(*machine_); }
+    machine::TextScreen screen() const { return machine::TextScreen::active(machine_->video()); }
 
     void trace_ports(bool on) { machine_->ports().set_tracing(on); }
     const std::vector<machine::PortAccess>& port_trace() const { return machine_->ports().trace(); }

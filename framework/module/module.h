@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "framework/module/module_definition.h"
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace framework {
 class ModelProgram;

@@ -9,7 +9,7 @@
 #include "framework/image/layout.h"
 #include "framework/model/model_data.h"
 #include "framework/modes/factory_modes.h"
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/native_code.h"
 
 namespace framework {

@@ -13,8 +13,8 @@ machine::ProgramInfo model_program_info(std::string summary, const ModelData& (*
         .summary = std::move(summary),
         .default_profile = std::move(default_machine),
         .main =
-            [model](machine::Machine& m, machine::Registers& entry) {
-                ModelProgram program(m, model(), entry);
+            [model](machine::Core& core, machine::Registers& entry) {
+                ModelProgram program(machine::Machine::of(core), model(), entry);
                 program.run();
             },
         .file_name = data.file_name,

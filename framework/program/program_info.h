@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/model/model_data.h"
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 
 namespace framework {
 

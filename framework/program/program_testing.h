@@ -11,7 +11,7 @@
 #include "framework/program/default_machine.h"
 #include "framework/program/model_program.h"
 #include "framework/program/program_info.h"
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 #include "testkit/session.h"
 
 namespace framework::testing {
@@ -76,6 +76,15 @@ inline ModelData reference_model(const ReferenceHeader& h = reference_header())
 inline machine::Profile reference_machine()
 {
     machine::Profile p = default_machine(reference_model());
+    // The firmware versions its header leaves blank.
+    p.identity.bios_version = "V1.30";
+    p.boot_rom.version = "V1.00";
+    p.keyboard.kbc_version = "V1.00";
+    p.psu_micro.version = "V1.00";
+    p.identity.info_flags = 0x01; // the 2HD mode gate open
+    p.keyboard.scc_version = "V1.00";
+    p.keyboard.hw_status = 0x08; // bit 3: a hard disk
+    p.firmware.setup_items = machine::shipped_setup_items();
     p.cpu.mhz = 75;
     p.memory.extended_kb = 7168;
     return p;
@@ -90,8 +99,8 @@ inline machine::ProgramInfo test_program_info(const ModelData& model, const mach
         .summary = "test",
         .default_profile = [profile] { return profile; },
         .main =
-            [&model, run](machine::Machine& m, machine::Registers& entry) {
-                ModelProgram program(m, model, entry);
+            [&model, run](machine::Core& core, machine::Registers& entry) {
+                ModelProgram program(machine::Machine::of(core), model, entry);
                 run(program);
             },
         .file_name = model.file_name,

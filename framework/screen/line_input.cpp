@@ -9,7 +9,6 @@
 #include "framework/screen/screen_service.h"
 #include "framework/screen/video_calls.h"
 #include "machine/core/signals.h"
-#include "machine/devices/kbc_8042.h"
 
 namespace framework::screen {
 
@@ -95,14 +94,12 @@ bool feed_serial(ModelProgram& p)
     }
 }
 
-// With the serial port polled between the looks at the keyboard, the keyboard cannot tell that the program only
-// waits: when neither has anything, a key on its way is waited for and otherwise the host gets its turn.
+// With the serial port polled between the looks at the keyboard, the keyboard service cannot tell that the
+// program only waits: when neither has anything, the keyboard is looked at twice with nothing in between, the
+// wait the service knows (the host gets its turn, unless a key is on its way from the keyboard).
 void wait_for_input(ModelProgram& p)
 {
-    machine::Machine& m = p.machine();
-    const machine::Nanos due = m.keyboard().transfer_due();
-    if (due != machine::kNever) m.wait(due - std::min(due, m.clock().now()));
-    else m.idle();
+    if (!key_waiting(p)) key_waiting(p);
 }
 
 void wait_for_key(ModelProgram& p, bool serial)

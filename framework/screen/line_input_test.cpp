@@ -234,16 +234,16 @@ TEST(LineInput, CtrlCAbortsWithoutClearingTheFlags)
 
 // The serial form: what a scanner on COM1 sends is read like typed keys; a board without the serial BIOS (its
 // services answer with the carry set) leaves the keyboard alone to type.
-TEST(LineInput, SerialForm)
+struct SerialPort {
+    std::string received;
+    std::uint8_t setup = 0;
+    std::uint16_t dx = 0xFFFF;
+};
+
+// Puts `port` behind INT 14H for the program.
+std::function<void(ModelProgram&)> serial_on(SerialPort& port)
 {
-    ModelData model = framework::testing::reference_model();
-    model.variants.serial_input = true;
-    struct Port {
-        std::string received;
-        std::uint8_t setup = 0;
-        std::uint16_t dx = 0xFFFF;
-    } port{"73\r"};
-    const InputRun scanned = run_input(model, {.prepare = [&port](ModelProgram& p) {
+    return [&port](ModelProgram& p) {
         const machine::CodeAddress at{p.segment(), testing::scratch(p)};
         p.machine().code().map(at, "test serial port", [&port](machine::Registers& r) {
             switch (r.ah) {
@@ -262,12 +262,33 @@ TEST(LineInput, SerialForm)
             }
         }, p.owner());
         p.machine().set_vector(0x14, at);
-    }});
+    };
+}
+
+TEST(LineInput, SerialForm)
+{
+    ModelData model = framework::testing::reference_model();
+    model.variants.serial_input = true;
+    SerialPort port{"73\r"};
+    const InputRun scanned = run_input(model, {.prepare = serial_on(port)});
     ASSERT_TRUE(scanned.returned);
     EXPECT_EQ(scanned.buffer.substr(0, scanned.length), "73");
     EXPECT_EQ(scanned.field, ".73.....");
     EXPECT_EQ(port.setup, 0xBA) << "2400 bit/s, even parity, one stop bit, 7 data bits";
     EXPECT_EQ(port.dx, 0) << "COM1";
+
+    // A port that stays silent between typed keys: the input waits for the next key the way the keyboard
+    // service knows a wait, so the host gets its turn, not a busy loop's deadline.
+    SerialPort silent;
+    const auto type_one_key = [](testkit::Session& s, const InputRun&) {
+        s.press(keys_of("4").front());
+        EXPECT_EQ(s.runner().run_until_idle(machine::kSecond), machine::RunStop::Idle);
+    };
+    const InputRun waited = run_input(model, {.keys = keys_of("2") + std::vector{kEnter},
+                                              .prepare = serial_on(silent),
+                                              .while_waiting = type_one_key});
+    ASSERT_TRUE(waited.returned);
+    EXPECT_EQ(waited.buffer.substr(0, waited.length), "42");
 
     const InputRun typed = run_input(model, {.keys = keys_of("42") + std::vector{kEnter}});
     ASSERT_TRUE(typed.returned);

@@ -50,7 +50,7 @@ inline void fill_screen(ModelProgram& p, std::uint8_t row = 12, std::uint8_t col
     p.interrupt(0x10, r);
 }
 
-inline machine::TextScreen screen(ModelProgram& p) { return machine::TextScreen::active(p.machine()); }
+inline machine::TextScreen screen(ModelProgram& p) { return machine::TextScreen::active(p.machine().video()); }
 
 inline std::string screen_text(ModelProgram& p, int row, int column, std::size_t length)
 {

@@ -17,7 +17,7 @@
 #include "framework/program/program_image.h"
 #include "framework/program/program_testing.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 #include "testkit/session.h"
 
 namespace framework::startup::testing {
@@ -131,7 +131,7 @@ inline MachineState dos_state(const machine::Profile& profile, StartOptions opti
     machine::ProgramInfo nothing{.name = "NOTHING",
                                  .summary = "test",
                                  .default_profile = [profile] { return profile; },
-                                 .main = [](machine::Machine&, machine::Registers&) {},
+                                 .main = [](machine::Core&, machine::Registers&) {},
                                  .file_name = "NOTHING.EXE",
                                  .image_paragraphs = 0x100};
     options.tail.clear();

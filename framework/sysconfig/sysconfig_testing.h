@@ -15,7 +15,7 @@
 #include "framework/program/model_program.h"
 #include "framework/program/program_testing.h"
 #include "framework/sysconfig/page_layouts.h"
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/port_bus.h"
 #include "machine/devices/key_words.h"
 #include "testkit/session.h"

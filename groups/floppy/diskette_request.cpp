@@ -1,6 +1,6 @@
 #include "groups/floppy/diskette_request.h"
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace groups::floppy {
 

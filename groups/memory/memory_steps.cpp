@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/core/signals.h"
 
 namespace groups::memory {

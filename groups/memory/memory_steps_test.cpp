@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/profile/fault.h"
 #include "testkit/session.h"
 

@@ -12,9 +12,10 @@
 #include "machine/bios/system_bios.h"
 #include "machine/bios/time_bios.h"
 #include "machine/bios/video_bios.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 
@@ -33,8 +34,9 @@ constexpr std::uint8_t kShutdownJumpNoEoi = 0x0A;
 
 } // namespace
 
-Bios::Bios(Machine& machine)
-    : machine_(machine), next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
+Bios::Bios(Core& core, const Profile& profile, BiosDevices devices, std::filesystem::path setup_store)
+    : core_(core), profile_(profile), devices_(devices), setup_store_(std::move(setup_store)),
+      next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
       video_(std::make_unique<VideoBios>(*this)), time_(std::make_unique<TimeBios>(*this)),
       system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this)),
       disk_(std::make_unique<DiskBios>(*this)), hard_disk_(std::make_unique<HardDiskBios>(*this))
@@ -48,7 +50,7 @@ CodeAddress Bios::place_code(std::string name, NativeFn fn)
     // Handlers keep their addresses across power cycles: the same name finds the same place again.
     for (const auto& [n, at] : placed_) {
         if (n == name) {
-            machine_.code().map(at, std::move(name), std::move(fn));
+            core_.code().map(at, std::move(name), std::move(fn));
             return at;
         }
     }
@@ -56,20 +58,20 @@ CodeAddress Bios::place_code(std::string name, NativeFn fn)
     const CodeAddress at{kRomSegment, next_code_offset_};
     next_code_offset_ = static_cast<std::uint16_t>(next_code_offset_ + 4);
     placed_.emplace_back(name, at);
-    machine_.code().map(at, std::move(name), std::move(fn));
+    core_.code().map(at, std::move(name), std::move(fn));
     return at;
 }
 
 CodeAddress Bios::install_interrupt(std::uint8_t number, std::string name, NativeFn fn)
 {
     const CodeAddress at = place_code(std::move(name), std::move(fn));
-    machine_.set_vector(number, at);
+    core_.set_vector(number, at);
     return at;
 }
 
 void Bios::install_default_vectors()
 {
-    Machine& m = machine_;
+    Core& m = core_;
     // Every vector leads somewhere: an interrupt nobody serves returns at once, a hardware line nobody serves is
     // acknowledged so it cannot block the lines below it.
     const CodeAddress iret = place_code("IRET", [](Registers&) {});
@@ -98,8 +100,8 @@ void Bios::install_default_vectors()
 
 void Bios::install_data_area()
 {
-    Machine& m = machine_;
-    const Profile& p = m.profile();
+    Core& m = core_;
+    const Profile& p = profile_;
     RecordView bda(m.memory(), bda::kBase);
     for (std::uint16_t i = 0; i < 0x100; ++i) bda.set_byte(i, 0);
 
@@ -132,9 +134,9 @@ void Bios::install_data_area()
 
 void Bios::post()
 {
-    Machine& m = machine_;
+    Core& m = core_;
     m.cpu().cli();
-    const std::vector<std::uint8_t> image = rom::build_image(m.profile());
+    const std::vector<std::uint8_t> image = rom::build_image(profile_);
     m.memory().load_rom(rom::kBase, rom::kSize, image);
     m.code().map({kRomSegment, rom::kResetVector}, "reset vector", [](Registers&) { throw Restart{}; });
     install_default_vectors();
@@ -153,8 +155,8 @@ void Bios::post()
 
 std::optional<CodeAddress> Bios::after_cpu_reset()
 {
-    Machine& m = machine_;
-    const std::uint8_t code = m.cmos().byte(0x0F);
+    Core& m = core_;
+    const std::uint8_t code = devices_.cmos.byte(0x0F);
     if (code != kShutdownJumpWithEoi && code != kShutdownJumpNoEoi) return std::nullopt; // start afresh
     if (code == kShutdownJumpWithEoi) {
         // Drop a key the reset left in the controller and end any interrupt in service.

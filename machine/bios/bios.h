@@ -1,9 +1,14 @@
 // The machine's firmware: the ROM image with the identity bytes, the BIOS data area, the interrupt services, and
 // the power-on start that lays them out. Each service area is a class of its own (keyboard, video, time,
 // system, printer, ...); this class owns them, hands out ROM code addresses and runs the start.
+//
+// It runs on the core, reaches most chips through their ports, and is handed the few it drives directly by the
+// machine that carries them (BiosDevices), with the profile it was built for and the file of its setup store.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +20,13 @@
 
 namespace machine {
 
-class Machine;
+class Core;
+class Keyboard8042;
+class Video;
+class CmosRtc;
+class FloppyDrive;
+class PciBus;
+struct Profile;
 class KeyboardBios;
 class VideoBios;
 class TimeBios;
@@ -24,16 +35,29 @@ class PrinterBios;
 class DiskBios;
 class HardDiskBios;
 
+// The chips the firmware drives directly rather than through their ports.
+struct BiosDevices {
+    Keyboard8042& keyboard;
+    Video& video;
+    CmosRtc& cmos;
+    std::array<FloppyDrive*, 2> floppy; // drives 0 (A:) and 1 (B:)
+    PciBus& pci;                        // what the maker's PCI relay reaches
+};
+
 class Bios {
 public:
     static constexpr std::uint16_t kRomSegment = 0xF000;
 
-    explicit Bios(Machine& machine);
+    // `setup_store` empty: the setup items live in memory only.
+    Bios(Core& core, const Profile& profile, BiosDevices devices, std::filesystem::path setup_store);
     ~Bios();
     Bios(const Bios&) = delete;
     Bios& operator=(const Bios&) = delete;
 
-    Machine& machine() { return machine_; }
+    Core& core() { return core_; }
+    const Profile& profile() const { return profile_; }
+    const BiosDevices& devices() const { return devices_; }
+    const std::filesystem::path& setup_store() const { return setup_store_; }
 
     // The power-on start: ROM, data area, vectors, devices programmed as the BIOS leaves them.
     void post();
@@ -57,7 +81,10 @@ private:
     void install_default_vectors();
     void install_data_area();
 
-    Machine& machine_;
+    Core& core_;
+    const Profile& profile_;
+    BiosDevices devices_;
+    std::filesystem::path setup_store_;
     std::uint16_t next_code_offset_;
     std::vector<std::pair<std::string, CodeAddress>> placed_;
     std::unique_ptr<KeyboardBios> keyboard_;

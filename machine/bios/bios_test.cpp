@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
 #include "testkit/session.h"
@@ -20,6 +20,7 @@ Profile identity_profile()
     p.identity.model_byte = 0xF8;
     p.identity.machine_id = 0x4A;
     p.identity.bios_version = "V2.05";
+    p.identity.maker = "KELDANO";
     p.identity.cpu_type = 7;
     p.identity.info_market = 8;
     p.identity.info_flags = 0x01;

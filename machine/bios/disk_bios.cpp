@@ -7,7 +7,7 @@
 #include "machine/bios/data_area.h"
 #include "machine/bios/hard_disk_bios.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 
 namespace machine {
 
@@ -133,19 +133,19 @@ struct DiskBios::Transfer {
 
 DiskBios::DiskBios(Bios& bios) : bios_(bios)
 {
-    for (int u = 0; u < 2; ++u) motor_timer_[u] = machine().clock().add_timer([this, u](Nanos) { motor_off(u); });
+    for (int u = 0; u < 2; ++u) motor_timer_[u] = core().clock().add_timer([this, u](Nanos) { motor_off(u); });
 }
 
-Machine& DiskBios::machine() { return bios_.machine(); }
+Core& DiskBios::core() { return bios_.core(); }
 
-FloppyDrive& DiskBios::drive(int unit) { return machine().floppy(unit); }
+FloppyDrive& DiskBios::drive(int unit) { return *bios_.devices().floppy.at(static_cast<std::size_t>(unit)); }
 
-RecordView DiskBios::bda() { return RecordView(machine().memory(), bda::kBase); }
+RecordView DiskBios::bda() { return RecordView(core().memory(), bda::kBase); }
 
 RecordView DiskBios::parameters()
 {
-    const CodeAddress p = machine().vector(0x1E);
-    return RecordView(machine().memory(), p.linear());
+    const CodeAddress p = core().vector(0x1E);
+    return RecordView(core().memory(), p.linear());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -153,7 +153,7 @@ RecordView DiskBios::parameters()
 
 void DiskBios::install()
 {
-    Machine& m = machine();
+    Core& m = core();
     write_rom_tables();
     write_default_table();
     m.set_vector(0x1E, {kParameterTableSegment, kParameterTableOffset});
@@ -188,7 +188,7 @@ void DiskBios::install()
 void DiskBios::write_rom_tables()
 {
     // Written as the ROM is laid out: the host's pen ignores the write protection.
-    Memory& mem = machine().memory();
+    Memory& mem = core().memory();
     const std::uint32_t base = CodeAddress{Bios::kRomSegment, kRomTables}.linear();
     for (std::size_t i = 0; i < std::size(kMediaTables); ++i) {
         const std::vector<std::uint8_t> bytes = table_bytes(kMediaTables[i]);
@@ -203,7 +203,7 @@ void DiskBios::write_default_table()
     if (type == FloppyType::None) type = drive(1).type();
     if (type == FloppyType::None) type = FloppyType::M1_44;
     const std::vector<std::uint8_t> bytes = table_bytes(kMediaTables[table_index(type, type)]);
-    RecordView t(machine().memory(), CodeAddress{kParameterTableSegment, kParameterTableOffset}.linear());
+    RecordView t(core().memory(), CodeAddress{kParameterTableSegment, kParameterTableOffset}.linear());
     for (std::size_t j = 0; j < bytes.size(); ++j) t.set_byte(static_cast<std::uint32_t>(j), bytes[j]);
 }
 
@@ -219,7 +219,7 @@ void DiskBios::set_tables_pointer(Registers& r, FloppyType medium, FloppyType dr
 void DiskBios::int13(Registers& r)
 {
     // Interrupts on, as in the real service: the timer keeps the time of day through the motor and seek waits.
-    machine().cpu().sti();
+    core().cpu().sti();
     if (r.dl & 0x80) fixed_disk(r);
     else diskette(r);
 }
@@ -319,7 +319,7 @@ void DiskBios::format_track(Registers& r)
     if (st != kOk) return end_operation(u, r, st);
     st = seek(u, cylinder);
     if (st == kOk && !d.has_medium()) {
-        machine().wait(kTimeOutWait);
+        core().wait(kTimeOutWait);
         st = kTimeOut;
     }
     if (st == kOk && d.write_protected()) st = kWriteProtected;
@@ -327,7 +327,7 @@ void DiskBios::format_track(Registers& r)
     if (st == kOk && !find_rate(u)) st = kMediaTypeUnsupported;
     if (st == kOk) {
         const std::vector<std::uint8_t> data(DiskImage::kSectorSize, fill);
-        RecordView f(machine().memory(), fields);
+        RecordView f(core().memory(), fields);
         for (unsigned i = 0; i < count && st == kOk; ++i) {
             const unsigned c = f.byte(4 * i), h = f.byte(4 * i + 1), s = f.byte(4 * i + 2), n = f.byte(4 * i + 3);
             if (c != cylinder || h != head || n != 2 || !d.medium()->contains(c, h, s)) continue;
@@ -474,7 +474,7 @@ std::uint8_t DiskBios::start_operation(int unit, bool writing)
 {
     FloppyDrive& d = drive(unit);
     if (!d.installed()) return kTimeOut;
-    Machine& m = machine();
+    Core& m = core();
     RecordView b = bda();
     // One motor at a time: selecting a drive stops the other's.
     const int other = 1 - unit;
@@ -556,14 +556,14 @@ bool DiskBios::find_rate(int unit)
     };
     if (d.decodes(current)) return established ? true : establish(current);
     // The controller gives up after two index pulses without an address mark.
-    machine().wait(2 * revolution(current));
+    core().wait(2 * revolution(current));
     if (established) return false;
     // A medium of unknown type is tried at the drive's other rates (media determination).
     for (DataRate r : {DataRate::K500, DataRate::K250, DataRate::K300}) {
         if (r == current || (r != DataRate::K250 && !d.high_density())) continue;
         select_rate(r);
         if (d.decodes(r)) return establish(r);
-        machine().wait(2 * revolution(r));
+        core().wait(2 * revolution(r));
     }
     select_rate(current);
     return false;
@@ -572,9 +572,9 @@ bool DiskBios::find_rate(int unit)
 std::uint8_t DiskBios::run_transfer(Transfer& t)
 {
     FloppyDrive& d = drive(t.unit);
-    Memory& mem = machine().memory();
+    Memory& mem = core().memory();
     if (!d.has_medium()) {
-        machine().wait(kTimeOutWait);
+        core().wait(kTimeOutWait);
         return kTimeOut;
     }
     if (!find_rate(t.unit)) return kAddressMarkNotFound;
@@ -687,8 +687,8 @@ void DiskBios::wait_for_motor(int unit, bool writing)
     unsigned eighths = parameters().byte(dpt::kMotorStart);
     if (writing) eighths = std::max(eighths, 8u);
     const Nanos ready = d.motor_on_since() + eighths * (kSecond / 8);
-    const Nanos now = machine().clock().now();
-    if (ready > now) machine().wait(ready - now);
+    const Nanos now = core().clock().now();
+    if (ready > now) core().wait(ready - now);
 }
 
 void DiskBios::wait_steps(unsigned steps, DataRate rate)
@@ -697,7 +697,7 @@ void DiskBios::wait_steps(unsigned steps, DataRate rate)
     RecordView p = parameters();
     // The step rate nibble counts milliseconds down from 16 at 500 kbit/s; slower rates stretch it.
     const Nanos step = (16u - (p.byte(dpt::kSpecify1) >> 4)) * kMillisecond * 500 / kbits(rate);
-    machine().wait(steps * step + p.byte(dpt::kHeadSettleMs) * kMillisecond);
+    core().wait(steps * step + p.byte(dpt::kHeadSettleMs) * kMillisecond);
 }
 
 void DiskBios::wait_sectors(int unit, DataRate rate, unsigned sectors, bool latency)
@@ -705,19 +705,19 @@ void DiskBios::wait_sectors(int unit, DataRate rate, unsigned sectors, bool late
     const FloppyDrive& d = drive(unit);
     const Nanos revolution = 60 * kSecond / d.rpm(rate);
     const unsigned per_track = d.has_medium() ? d.medium()->geometry().sectors : 18;
-    machine().wait((latency ? revolution / 2 : 0) + sectors * revolution / per_track);
+    core().wait((latency ? revolution / 2 : 0) + sectors * revolution / per_track);
 }
 
 void DiskBios::arm_motor_off(int unit)
 {
     const unsigned ticks = parameters().byte(dpt::kMotorOffTicks);
-    Clock& c = machine().clock();
+    Clock& c = core().clock();
     c.arm(motor_timer_[unit], c.now() + ticks * kTick);
 }
 
 void DiskBios::motor_off(int unit)
 {
-    Machine& m = machine();
+    Core& m = core();
     drive(unit).set_motor(false, m.clock().now());
     // The timer's work is the tick handler's in the real machine: no program access, so no cost.
     Memory& mem = m.memory();

@@ -30,7 +30,7 @@
 namespace machine {
 
 class Bios;
-class Machine;
+class Core;
 class RecordView;
 
 // Offsets in a diskette parameter table: the eleven bytes of the PC table and the two the maker adds.
@@ -69,7 +69,7 @@ private:
     struct Transfer; // one read, write or verify in progress
     enum class Op { Read, Write, Verify };
 
-    Machine& machine();
+    Core& core();
     FloppyDrive& drive(int unit);
     RecordView bda();
     RecordView parameters(); // the table INT 1EH points at now

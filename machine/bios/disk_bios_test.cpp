@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/disk/floppy_drive.h"
 
 namespace machine {

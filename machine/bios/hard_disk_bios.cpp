@@ -5,7 +5,7 @@
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/ata.h"
 
 namespace machine {
@@ -56,13 +56,13 @@ std::uint8_t status_of_error(std::uint8_t e)
 
 HardDiskBios::HardDiskBios(Bios& bios) : bios_(bios) {}
 
-Machine& HardDiskBios::machine() { return bios_.machine(); }
+Core& HardDiskBios::core() { return bios_.core(); }
 
-RecordView HardDiskBios::bda() { return RecordView(machine().memory(), bda::kBase); }
+RecordView HardDiskBios::bda() { return RecordView(core().memory(), bda::kBase); }
 
 RecordView HardDiskBios::table(int unit)
 {
-    return RecordView(machine().memory(), machine().vector(unit == 0 ? 0x41 : 0x46).linear());
+    return RecordView(core().memory(), core().vector(unit == 0 ? 0x41 : 0x46).linear());
 }
 
 unsigned HardDiskBios::drive_count() { return std::min(2u, unsigned{bda().byte(bda::kHardDiskCount)}); }
@@ -72,7 +72,7 @@ unsigned HardDiskBios::drive_count() { return std::min(2u, unsigned{bda().byte(b
 
 void HardDiskBios::install()
 {
-    Machine& m = machine();
+    Core& m = core();
     write_rom_tables();
     m.set_vector(0x41, {Bios::kRomSegment, rom::kFixedDiskTables});
     m.set_vector(0x46, {Bios::kRomSegment, static_cast<std::uint16_t>(rom::kFixedDiskTables + fdpt::kSize)});
@@ -98,10 +98,10 @@ void HardDiskBios::install()
 void HardDiskBios::write_rom_tables()
 {
     // Written as the ROM is laid out: the host's pen ignores the write protection.
-    Memory& mem = machine().memory();
+    Memory& mem = core().memory();
     const std::uint32_t base = CodeAddress{Bios::kRomSegment, rom::kFixedDiskTables}.linear();
     for (std::size_t unit = 0; unit < 2; ++unit) {
-        const Profile::HardDisk& d = machine().profile().hard_disk[unit];
+        const Profile::HardDisk& d = bios_.profile().hard_disk[unit];
         std::uint8_t t[fdpt::kSize] = {};
         if (d.present) {
             const auto put_word = [&](std::uint16_t at, std::uint16_t v) {
@@ -212,19 +212,19 @@ void HardDiskBios::transfer(Registers& r, Op op)
         case Op::Read:
         case Op::ReadLong:
             bda().set_byte(kInterruptFlag, 0);
-            machine().out8(kCommand, command_code(unit, long_form ? 0x22 : 0x20));
+            core().out8(kCommand, command_code(unit, long_form ? 0x22 : 0x20));
             st = read_sectors(r, count, long_form, done);
             break;
         case Op::Write:
         case Op::WriteLong:
             bda().set_byte(kInterruptFlag, 0);
-            machine().out8(kCommand, command_code(unit, long_form ? 0x32 : 0x30));
+            core().out8(kCommand, command_code(unit, long_form ? 0x32 : 0x30));
             st = write_sectors(r, count, long_form, done);
             break;
         case Op::Verify:
             st = run(command_code(unit, 0x40));
             // The drive counts down the sectors it verified.
-            done = st == kOk || st == kEccCorrected ? count : count - machine().in8(kSectorCount);
+            done = st == kOk || st == kEccCorrected ? count : count - core().in8(kSectorCount);
             break;
         }
     }
@@ -239,7 +239,7 @@ void HardDiskBios::format_track(Registers& r)
     if (st == kOk) {
         load_address(unit, table(unit).byte(fdpt::kSectorsPerTrack), r);
         bda().set_byte(kInterruptFlag, 0);
-        machine().out8(kCommand, 0x50);
+        core().out8(kCommand, 0x50);
         st = wait_for_data();
         if (st == kOk) {
             send_block(r.es, r.bx, kSectorBytes);
@@ -304,7 +304,7 @@ void HardDiskBios::recalibrate(Registers& r)
 
 void HardDiskBios::diagnostic(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     std::uint8_t st = wait_not_busy();
     if (st == kOk) {
         bda().set_byte(kInterruptFlag, 0);
@@ -340,7 +340,7 @@ void HardDiskBios::disk_type(Registers& r)
 
 std::uint8_t HardDiskBios::reset_controller(int unit)
 {
-    Machine& m = machine();
+    Core& m = core();
     const std::uint8_t control = table(unit).byte(fdpt::kControl);
     bda().set_byte(bda::kHardDiskControl, control);
     m.out8(kControl, static_cast<std::uint8_t>(control_port_value(control) | ata::kSrst));
@@ -354,7 +354,7 @@ std::uint8_t HardDiskBios::reset_controller(int unit)
 
 std::uint8_t HardDiskBios::prepare(int unit, unsigned head)
 {
-    Machine& m = machine();
+    Core& m = core();
     const std::uint8_t control = table(unit).byte(fdpt::kControl);
     RecordView b = bda();
     b.set_byte(bda::kHardDiskControl, control);
@@ -368,7 +368,7 @@ std::uint8_t HardDiskBios::prepare(int unit, unsigned head)
 
 void HardDiskBios::load_address(int unit, unsigned count, const Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     m.out8(kError, static_cast<std::uint8_t>(table(unit).word(fdpt::kPrecompensation) >> 2));
     m.out8(kSectorCount, static_cast<std::uint8_t>(count));
     m.out8(kSectorNumber, r.cl & 0x3F);
@@ -385,7 +385,7 @@ std::uint8_t HardDiskBios::command_code(int unit, std::uint8_t base)
 std::uint8_t HardDiskBios::run(std::uint8_t command)
 {
     bda().set_byte(kInterruptFlag, 0);
-    machine().out8(kCommand, command);
+    core().out8(kCommand, command);
     const std::uint8_t st = wait_for_interrupt();
     return st != kOk ? st : result(status());
 }
@@ -397,7 +397,7 @@ std::uint8_t HardDiskBios::initialise(int unit)
     const std::uint8_t sectors = t.byte(fdpt::kSectorsPerTrack);
     std::uint8_t st = prepare(unit, (heads - 1) & 0x0Fu);
     if (st != kOk) return st;
-    machine().out8(kSectorCount, sectors);
+    core().out8(kSectorCount, sectors);
     st = run(0x91);
     return st == kBadCommand ? kInitFailed : st;
 }
@@ -440,7 +440,7 @@ std::uint8_t HardDiskBios::write_sectors(Registers& r, unsigned count, bool long
 
 void HardDiskBios::send_block(std::uint16_t seg, std::uint16_t off, unsigned bytes)
 {
-    Machine& m = machine();
+    Core& m = core();
     for (unsigned i = 0; i < kSectorBytes; i += 2)
         m.out16(kData, m.read16(seg, static_cast<std::uint16_t>(off + i)));
     // The ECC bytes of a long sector go a byte at a time.
@@ -449,7 +449,7 @@ void HardDiskBios::send_block(std::uint16_t seg, std::uint16_t off, unsigned byt
 
 void HardDiskBios::receive_block(std::uint16_t seg, std::uint16_t off, unsigned bytes)
 {
-    Machine& m = machine();
+    Core& m = core();
     for (unsigned i = 0; i < kSectorBytes; i += 2) m.write16(seg, static_cast<std::uint16_t>(off + i), m.in16(kData));
     for (unsigned i = kSectorBytes; i < bytes; ++i) m.write8(seg, static_cast<std::uint16_t>(off + i), m.in8(kData));
 }
@@ -459,7 +459,7 @@ void HardDiskBios::receive_block(std::uint16_t seg, std::uint16_t off, unsigned 
 
 void HardDiskBios::let_time_pass(Nanos until)
 {
-    Machine& m = machine();
+    Core& m = core();
     const Nanos now = m.clock().now();
     const Nanos next = std::min(m.clock().next_due(), until);
     m.wait(next > now ? next - now : 1);
@@ -467,7 +467,7 @@ void HardDiskBios::let_time_pass(Nanos until)
 
 std::uint8_t HardDiskBios::wait_not_busy()
 {
-    Machine& m = machine();
+    Core& m = core();
     const Nanos until = m.clock().now() + kCommandTimeout;
     for (;;) {
         const std::uint8_t s = m.in8(kControl);
@@ -482,7 +482,7 @@ std::uint8_t HardDiskBios::wait_not_busy()
 
 std::uint8_t HardDiskBios::wait_for_data()
 {
-    Machine& m = machine();
+    Core& m = core();
     const Nanos until = m.clock().now() + kCommandTimeout;
     for (;;) {
         const std::uint8_t s = m.in8(kControl);
@@ -501,7 +501,7 @@ std::uint8_t HardDiskBios::wait_for_data()
 
 std::uint8_t HardDiskBios::wait_for_interrupt()
 {
-    Machine& m = machine();
+    Core& m = core();
     const Nanos until = m.clock().now() + kCommandTimeout;
     while (bda().byte(kInterruptFlag) == 0) {
         if (m.clock().now() >= until) {
@@ -516,7 +516,7 @@ std::uint8_t HardDiskBios::wait_for_interrupt()
 
 std::uint8_t HardDiskBios::status()
 {
-    const std::uint8_t s = machine().in8(kCommand);
+    const std::uint8_t s = core().in8(kCommand);
     bda().set_byte(kControllerStatus, s);
     return s;
 }
@@ -525,7 +525,7 @@ std::uint8_t HardDiskBios::result(std::uint8_t s)
 {
     std::uint8_t error = 0;
     if (s & ata::kErr) {
-        error = machine().in8(kError);
+        error = core().in8(kError);
         bda().set_byte(kControllerError, error);
     }
     if (s & ata::kBsy) return kTimeOut;

@@ -33,7 +33,7 @@
 namespace machine {
 
 class Bios;
-class Machine;
+class Core;
 class RecordView;
 
 // The fixed-disk status codes, as the BIOS reports them in AH and at 40:74.
@@ -94,7 +94,7 @@ public:
 private:
     enum class Op { Read, Write, Verify, ReadLong, WriteLong };
 
-    Machine& machine();
+    Core& core();
     RecordView bda();
     RecordView table(int unit); // the one INT 41H / INT 46H points at now
     unsigned drive_count();

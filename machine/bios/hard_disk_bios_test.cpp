@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
 #include "machine/devices/ata.h"
 
 namespace machine {

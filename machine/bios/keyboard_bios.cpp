@@ -4,7 +4,7 @@
 
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/scan_codes.h"
@@ -62,12 +62,12 @@ std::optional<std::uint16_t> standard_word(std::uint16_t w)
 
 KeyboardBios::KeyboardBios(Bios& bios) : bios_(bios) {}
 
-Machine& KeyboardBios::machine() { return bios_.machine(); }
+Core& KeyboardBios::core() { return bios_.core(); }
 
 void KeyboardBios::install()
 {
-    Machine& m = machine();
-    m.keyboard().program_at_start();
+    Core& m = core();
+    bios_.devices().keyboard.program_at_start();
     RecordView bda = m.view(bda::kSegment, 0);
     bda.set_byte(bda::kKeyboardFlags1, 0);
     bda.set_byte(bda::kKeyboardFlags2, 0);
@@ -83,7 +83,7 @@ void KeyboardBios::install()
 
 void KeyboardBios::keyboard_interrupt(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     // A byte the program took itself before the interrupt came, or one for the pointing device, is not ours.
     const std::uint8_t status = m.in8(0x64);
     if (!(status & kStatusOutputFull) || (status & kStatusAuxByte)) {
@@ -91,7 +91,7 @@ void KeyboardBios::keyboard_interrupt(Registers& r)
         return;
     }
     const std::uint8_t scan = m.in8(0x60);
-    const auto host_word = m.keyboard().host_word();
+    const auto host_word = bios_.devices().keyboard.host_word();
     r.ah = 0x4F;
     r.al = scan;
     r.set_cf(true);
@@ -106,7 +106,7 @@ void KeyboardBios::keyboard_interrupt(Registers& r)
 
 void KeyboardBios::take_scan(std::uint8_t scan, std::optional<std::uint16_t> host_word)
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     const std::uint8_t f3 = bda.byte(bda::kKeyboardFlags3);
     if (scan == scan::kExtended || scan == scan::kPausePrefix) {
         bda.set_byte(bda::kKeyboardFlags3, f3 | (scan == scan::kExtended ? kLastE0 : kLastE1));
@@ -157,7 +157,7 @@ void KeyboardBios::take_scan(std::uint8_t scan, std::optional<std::uint16_t> hos
 // round a grey key, and change nothing).
 bool KeyboardBios::shift_or_lock(std::uint8_t code, bool released, bool extended)
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     std::uint8_t f1 = bda.byte(bda::kKeyboardFlags1);
     std::uint8_t f2 = bda.byte(bda::kKeyboardFlags2);
     std::uint8_t f3 = bda.byte(bda::kKeyboardFlags3);
@@ -215,7 +215,7 @@ bool KeyboardBios::shift_or_lock(std::uint8_t code, bool released, bool extended
 
 void KeyboardBios::take_make(std::uint8_t code, bool extended, std::optional<std::uint16_t> host_word)
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     const std::uint8_t f1 = bda.byte(bda::kKeyboardFlags1);
     const bool ctrl = f1 & kCtrlDown;
     const bool alt = f1 & kAltDown;
@@ -252,7 +252,7 @@ void KeyboardBios::take_make(std::uint8_t code, bool extended, std::optional<std
 
 void KeyboardBios::ctrl_break()
 {
-    Machine& m = machine();
+    Core& m = core();
     empty_buffer();
     RecordView bda = m.view(bda::kSegment, 0);
     bda.set_byte(bda::kBreakFlag, static_cast<std::uint8_t>(bda.byte(bda::kBreakFlag) | kBreakFlagSet));
@@ -263,7 +263,7 @@ void KeyboardBios::ctrl_break()
 
 void KeyboardBios::sysreq(bool released)
 {
-    Machine& m = machine();
+    Core& m = core();
     RecordView bda = m.view(bda::kSegment, 0);
     const std::uint8_t f2 = bda.byte(bda::kKeyboardFlags2);
     end_of_interrupt();
@@ -278,7 +278,7 @@ void KeyboardBios::sysreq(bool released)
 // The machine stands still in here, its interrupts served, until a key other than a shift key is pressed.
 void KeyboardBios::pause()
 {
-    Machine& m = machine();
+    Core& m = core();
     RecordView bda = m.view(bda::kSegment, 0);
     bda.set_byte(bda::kKeyboardFlags2, bda.byte(bda::kKeyboardFlags2) | kPaused);
     end_of_interrupt();
@@ -286,13 +286,13 @@ void KeyboardBios::pause()
     while (bda.byte(bda::kKeyboardFlags2) & kPaused) wait_for_keyboard();
 }
 
-void KeyboardBios::end_of_interrupt() { machine().out8(0x20, 0x20); }
+void KeyboardBios::end_of_interrupt() { core().out8(0x20, 0x20); }
 
 // --- INT 16H ---------------------------------------------------------------------------------------------------
 
 void KeyboardBios::keyboard_service(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     m.cpu().sti(); // keys must come in while a service waits for one
     switch (r.ah) {
     case 0x00: read_key(r, false); return;
@@ -312,7 +312,7 @@ void KeyboardBios::keyboard_service(Registers& r)
         return;
     case 0xF0: maker_beep(r.bx); return;
     case 0xF6:
-        if (m.profile().keyboard.double_byte) r.bx = 1;
+        if (bios_.profile().keyboard.double_byte) r.bx = 1;
         return;
     default: return; // 03h, the maker's F1h, F2h, E0h: this keyboard has nothing to set for them
     }
@@ -332,9 +332,9 @@ void KeyboardBios::read_key(Registers& r, bool extended)
 
 void KeyboardBios::look_for_key(Registers& r, bool extended)
 {
-    Machine& m = machine();
+    Core& m = core();
     auto word = peek(extended);
-    if (!word && quiet_since_empty_look() && m.keyboard().transfer_due() == kNever) {
+    if (!word && quiet_since_empty_look() && bios_.devices().keyboard.transfer_due() == kNever) {
         m.idle();
         word = peek(extended);
     }
@@ -350,7 +350,7 @@ void KeyboardBios::look_for_key(Registers& r, bool extended)
 
 std::uint16_t KeyboardBios::extended_shift_flags()
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     const std::uint8_t f1 = bda.byte(bda::kKeyboardFlags1);
     const std::uint8_t f2 = bda.byte(bda::kKeyboardFlags2);
     const std::uint8_t f3 = bda.byte(bda::kKeyboardFlags3);
@@ -363,7 +363,7 @@ std::uint16_t KeyboardBios::extended_shift_flags()
 // The maker's keyboard beep: BX short tones through the speaker.
 void KeyboardBios::maker_beep(std::uint16_t count)
 {
-    Machine& m = machine();
+    Core& m = core();
     for (std::uint16_t i = 0; i < std::min(count, kMostBeeps); ++i) {
         m.out8(0x43, 0xB6);
         m.out8(0x42, static_cast<std::uint8_t>(kBeepCount));
@@ -402,7 +402,7 @@ Bounds bounds_of(const RecordView& bda)
 
 bool KeyboardBios::put(std::uint16_t word)
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     const Bounds b = bounds_of(bda);
     const std::uint16_t tail = bda.word(bda::kKeyBufferTail);
     const std::uint16_t next = b.next(tail);
@@ -414,7 +414,7 @@ bool KeyboardBios::put(std::uint16_t word)
 
 std::optional<std::uint16_t> KeyboardBios::peek(bool extended)
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     const Bounds b = bounds_of(bda);
     for (;;) {
         const std::uint16_t head = bda.word(bda::kKeyBufferHead);
@@ -430,7 +430,7 @@ std::optional<std::uint16_t> KeyboardBios::take(bool extended)
 {
     const auto word = peek(extended);
     if (word) {
-        RecordView bda = machine().view(bda::kSegment, 0);
+        RecordView bda = core().view(bda::kSegment, 0);
         bda.set_word(bda::kKeyBufferHead, bounds_of(bda).next(bda.word(bda::kKeyBufferHead)));
     }
     return word;
@@ -438,7 +438,7 @@ std::optional<std::uint16_t> KeyboardBios::take(bool extended)
 
 void KeyboardBios::empty_buffer()
 {
-    RecordView bda = machine().view(bda::kSegment, 0);
+    RecordView bda = core().view(bda::kSegment, 0);
     const std::uint16_t start = bounds_of(bda).start;
     bda.set_word(bda::kKeyBufferHead, start);
     bda.set_word(bda::kKeyBufferTail, start);
@@ -447,22 +447,22 @@ void KeyboardBios::empty_buffer()
 // Bytes on their way are waited for in virtual time; with none coming only the host can bring a key.
 void KeyboardBios::wait_for_keyboard()
 {
-    Machine& m = machine();
-    const Nanos due = m.keyboard().transfer_due();
+    Core& m = core();
+    const Nanos due = bios_.devices().keyboard.transfer_due();
     if (due != kNever) m.wait(due - m.clock().now());
     else m.idle();
 }
 
 bool KeyboardBios::quiet_since_empty_look()
 {
-    Machine& m = machine();
+    Core& m = core();
     return empty_look_marked_ && m.activity() == empty_look_activity_ + 1 &&
            m.clock().now() - empty_look_time_ <= kQuietPollGap;
 }
 
 void KeyboardBios::mark_empty_look()
 {
-    Machine& m = machine();
+    Core& m = core();
     empty_look_marked_ = true;
     empty_look_activity_ = m.activity();
     empty_look_time_ = m.clock().now();

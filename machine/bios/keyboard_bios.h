@@ -29,7 +29,7 @@
 namespace machine {
 
 class Bios;
-class Machine;
+class Core;
 
 class KeyboardBios {
 public:
@@ -43,7 +43,7 @@ public:
     void install();
 
 private:
-    Machine& machine();
+    Core& core();
 
     // INT 09h
     void keyboard_interrupt(Registers& r);

@@ -5,9 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/devices/key_words.h"
+#include "machine/devices/pit.h"
 #include "testkit/session.h"
 
 namespace machine {

@@ -4,7 +4,7 @@
 
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/registers.h"
 
 namespace machine {
@@ -32,7 +32,7 @@ void PrinterBios::install()
 {
     bios_.install_interrupt(0x17, "printer services", [this](Registers& r) { service(r); });
     // The port's reset holds INIT low; the start lets every printer of the table go.
-    Machine& m = bios_.machine();
+    Core& m = bios_.core();
     for (int n = 0; n < kPrinters; ++n) {
         const std::uint16_t base = m.read16(bda::kSegment, static_cast<std::uint16_t>(bda::kLptBase + 2 * n));
         if (base) initialise(base);
@@ -41,7 +41,7 @@ void PrinterBios::install()
 
 void PrinterBios::service(Registers& r)
 {
-    Machine& m = bios_.machine();
+    Core& m = bios_.core();
     if (r.dx >= kPrinters) return;
     const std::uint16_t base = m.read16(bda::kSegment, static_cast<std::uint16_t>(bda::kLptBase + 2 * r.dx));
     if (!base) return;
@@ -57,7 +57,7 @@ void PrinterBios::service(Registers& r)
 
 std::uint8_t PrinterBios::print(std::uint16_t base, std::uint8_t timeout_count, std::uint8_t byte)
 {
-    Machine& m = bios_.machine();
+    Core& m = bios_.core();
     m.out8(base, byte);
     // The count runs down to zero before it is tested, so 0 waits the longest, 256 units.
     const unsigned units = timeout_count ? timeout_count : 256u;
@@ -76,7 +76,7 @@ std::uint8_t PrinterBios::print(std::uint16_t base, std::uint8_t timeout_count, 
 
 std::uint8_t PrinterBios::initialise(std::uint16_t base)
 {
-    Machine& m = bios_.machine();
+    Core& m = bios_.core();
     m.out8(static_cast<std::uint16_t>(base + 2), kControlInit);
     m.wait(kInitPulse);
     m.out8(static_cast<std::uint16_t>(base + 2), kControlIdle);
@@ -85,7 +85,7 @@ std::uint8_t PrinterBios::initialise(std::uint16_t base)
 
 std::uint8_t PrinterBios::status(std::uint16_t base)
 {
-    return service_status(bios_.machine().in8(static_cast<std::uint16_t>(base + 1)));
+    return service_status(bios_.core().in8(static_cast<std::uint16_t>(base + 1)));
 }
 
 } // namespace machine

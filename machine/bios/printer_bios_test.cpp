@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/devices/lpt.h"
 
 namespace machine {

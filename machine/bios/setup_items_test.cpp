@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/system_bios.h"
-#include "machine/core/machine.h"
 
 namespace machine {
 namespace {
@@ -20,16 +20,24 @@ using Status = SetupItems::Status;
 constexpr std::uint16_t kOpen = SetupItems::kOpen, kClose = SetupItems::kClose, kRead = SetupItems::kRead,
                         kWrite = SetupItems::kWrite, kDefaults = SetupItems::kLoadDefaults;
 
-Profile with_item(std::uint16_t number, std::uint16_t value)
+// A machine with the maker's setup items.
+Profile shipped()
 {
     Profile p;
+    p.firmware.setup_items = shipped_setup_items();
+    return p;
+}
+
+Profile with_item(std::uint16_t number, std::uint16_t value)
+{
+    Profile p = shipped();
     for (auto& i : p.firmware.setup_items)
         if (i.number == number) i.value = value;
     return p;
 }
 
 struct Booted {
-    explicit Booted(const Profile& p = Profile{}, MachineFiles files = {}) : m(p, std::move(files)) { m.post(); }
+    explicit Booted(const Profile& p = shipped(), MachineFiles files = {}) : m(p, std::move(files)) { m.post(); }
     Registers call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0)
     {
         Registers r;
@@ -179,13 +187,13 @@ protected:
 TEST_F(SetupItemsFile, KeptForTheNextRunInTheWorkFolder)
 {
     {
-        Booted b(Profile{}, files());
+        Booted b(shipped(), files());
         b.call(kOpen);
         b.call(kWrite, 0x0105, 0);
         b.call(kWrite, 0x0122, 0x00AB);
         b.call(kClose);
     }
-    Booted next(Profile{}, files());
+    Booted next(shipped(), files());
     EXPECT_EQ(next.items().value(0x0105), 0);
     EXPECT_EQ(next.items().value(0x0122), 0x00AB);
     EXPECT_EQ(next.items().value(0x0100), 1);
@@ -195,7 +203,7 @@ TEST_F(SetupItemsFile, KeptForTheNextRunInTheWorkFolder)
 TEST_F(SetupItemsFile, TheFileHoldsOnlyThisMachinesItems)
 {
     write_file("pcdiag setup items 1\n0105=0000\n0777=1234\n");
-    Profile p;
+    Profile p = shipped();
     p.firmware.setup_items.push_back({0x0520, 1});
     Booted b(p, files());
     EXPECT_EQ(b.items().value(0x0105), 0) << "taken from the file";
@@ -220,14 +228,14 @@ TEST_F(SetupItemsFile, ADamagedFileGivesTheDefaults)
     };
     for (const char* text : damaged) {
         write_file(text);
-        Booted b(Profile{}, files());
+        Booted b(shipped(), files());
         EXPECT_EQ(b.items().value(0x0105), 1) << '"' << text << '"';
         EXPECT_EQ(b.items().value(0x0101), 0) << '"' << text << '"';
     }
     // A work folder whose file is a directory neither loads nor stops the machine.
     std::filesystem::remove(file());
     std::filesystem::create_directories(file());
-    Booted b(Profile{}, files());
+    Booted b(shipped(), files());
     b.call(kOpen);
     EXPECT_FALSE(b.call(kWrite, 0x0105, 0).cf()) << "the write counts for this run";
     EXPECT_EQ(b.items().value(0x0105), 0);
@@ -235,9 +243,10 @@ TEST_F(SetupItemsFile, ADamagedFileGivesTheDefaults)
 
 // --- profile keys ---
 
+// On a machine with the maker's setup items.
 Profile apply(const std::string& text)
 {
-    Profile p;
+    Profile p = shipped();
     apply_profile_text(p, text, "x.toml");
     return p;
 }

@@ -4,13 +4,13 @@
 
 #include "machine/bios/bios.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 
 namespace machine {
 
 namespace {
 
-void show_line(Machine& m, std::uint8_t row, std::string_view text)
+void show_line(Core& m, std::uint8_t row, std::string_view text)
 {
     Registers r;
     r.ah = 0x02; // cursor position
@@ -27,16 +27,16 @@ void show_line(Machine& m, std::uint8_t row, std::string_view text)
     }
 }
 
-void run_setup(Machine& m, Registers& caller)
+void run_setup(Core& m, const Profile& profile, Registers& caller)
 {
     const Registers saved = caller;
     Registers r;
     r.ax = 0x0003;
     m.interrupt(0x10, r);
     show_line(m, 1, "SYSTEM SETUP");
-    show_line(m, 3, "BIOS version  " + m.profile().identity.bios_version);
-    show_line(m, 4, "Base memory   " + std::to_string(m.profile().memory.base_kb) + " KB");
-    show_line(m, 5, "Extended      " + std::to_string(m.profile().memory.extended_kb) + " KB");
+    show_line(m, 3, "BIOS version  " + profile.identity.bios_version);
+    show_line(m, 4, "Base memory   " + std::to_string(profile.memory.base_kb) + " KB");
+    show_line(m, 5, "Extended      " + std::to_string(profile.memory.extended_kb) + " KB");
     show_line(m, 23, "Press [Esc] to return");
     for (;;) {
         Registers k;
@@ -51,9 +51,10 @@ void run_setup(Machine& m, Registers& caller)
 
 void install_setup_program(Bios& bios)
 {
-    Machine& m = bios.machine();
+    Core& m = bios.core();
+    const Profile& profile = bios.profile();
     for (std::uint16_t entry : {rom::kSetupEntry, rom::kSetupProgram})
-        m.code().map({Bios::kRomSegment, entry}, "setup", [&m](Registers& r) { run_setup(m, r); });
+        m.code().map({Bios::kRomSegment, entry}, "setup", [&m, &profile](Registers& r) { run_setup(m, profile, r); });
 }
 
 } // namespace machine

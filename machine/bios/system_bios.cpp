@@ -6,7 +6,7 @@
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 
 namespace machine {
 
@@ -107,21 +107,17 @@ constexpr std::uint8_t kPciBadRegister = 0x87;
 } // namespace
 
 SystemBios::SystemBios(Bios& bios)
-    : bios_(bios),
-      setup_items_(bios.machine().profile().firmware.setup_items,
-                   bios.machine().files().work_dir.empty() ? std::filesystem::path{}
-                                                           : bios.machine().files().work_dir / "setup_items.txt"),
-      pci_(bios.machine().profile().firmware.pci)
+    : bios_(bios), setup_items_(bios.profile().firmware.setup_items, bios.setup_store()), pci_(bios.devices().pci)
 {
-    for (const Fault& f : bios.machine().profile().faults)
+    for (const Fault& f : bios.profile().faults)
         if (std::holds_alternative<ProtectedModeRefusedFault>(f)) refuses_protected_mode_ = true;
 }
 
-Machine& SystemBios::machine() { return bios_.machine(); }
+Core& SystemBios::core() { return bios_.core(); }
 
 void SystemBios::install()
 {
-    Machine& m = machine();
+    Core& m = core();
     bios_.install_interrupt(0x11, "equipment", [&m](Registers& r) { r.ax = m.read16(bda::kSegment, bda::kEquipment); });
     bios_.install_interrupt(0x12, "memory size",
                             [&m](Registers& r) { r.ax = m.read16(bda::kSegment, bda::kMemorySizeKb); });
@@ -190,7 +186,7 @@ void SystemBios::int15(Registers& r)
 
 void SystemBios::event_wait(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     RecordView bda(m.memory(), bda::kBase);
     if (r.al == 0x01) {
         m.clock().disarm(event_timer_);
@@ -217,7 +213,7 @@ void SystemBios::event_wait(Registers& r)
 
 void SystemBios::event_wait_ended()
 {
-    Memory& mem = machine().memory();
+    Memory& mem = core().memory();
     RecordView bda(mem, bda::kBase);
     bda.set_byte(kEventWaitActive, 0);
     bda.set_dword(kEventCount, 0);
@@ -227,7 +223,7 @@ void SystemBios::event_wait_ended()
 
 void SystemBios::wait(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     const std::uint32_t us = static_cast<std::uint32_t>(r.cx) << 16 | r.dx;
     // The wait runs on the timer interrupts, so the BIOS lets them in meanwhile, as the AT's does.
     const bool interrupts = m.cpu().interrupts_enabled();
@@ -239,7 +235,7 @@ void SystemBios::wait(Registers& r)
 
 void SystemBios::block_move(Registers& r)
 {
-    Memory& mem = machine().memory();
+    Memory& mem = core().memory();
     const std::uint32_t table = mem.real(r.es, r.si);
     const Descriptor source = read_descriptor(mem, table + kMoveSource);
     const Descriptor target = read_descriptor(mem, table + kMoveTarget);
@@ -263,14 +259,14 @@ void SystemBios::block_move(Registers& r)
 
 void SystemBios::extended_memory_size(Registers& r)
 {
-    const std::uint32_t kb = machine().memory().extended_bytes() / 1024;
+    const std::uint32_t kb = core().memory().extended_bytes() / 1024;
     r.ax = static_cast<std::uint16_t>(std::min<std::uint32_t>(kb, kBelow16MbKb));
     r.set_cf(false);
 }
 
 void SystemBios::memory_sizes(Registers& r)
 {
-    const std::uint32_t kb = machine().memory().extended_bytes() / 1024;
+    const std::uint32_t kb = core().memory().extended_bytes() / 1024;
     r.ax = r.cx = static_cast<std::uint16_t>(std::min<std::uint32_t>(kb, kBelow16MbKb));
     r.bx = r.dx = static_cast<std::uint16_t>(kb > kBelow16MbKb ? (kb - kBelow16MbKb) / 64 : 0);
     r.set_cf(false);
@@ -279,7 +275,7 @@ void SystemBios::memory_sizes(Registers& r)
 // The 8042's output port drives the gate: command D1h, then the port byte (reset line high, A20 on).
 bool SystemBios::enable_a20()
 {
-    Machine& m = machine();
+    Core& m = core();
     const auto input_buffer_empty = [&m] {
         for (int polls = 0; polls < 0x1000; ++polls)
             if (!(m.in8(0x64) & 0x02)) return true;
@@ -295,7 +291,7 @@ bool SystemBios::enable_a20()
 
 void SystemBios::reprogram_pics(std::uint8_t master_base, std::uint8_t slave_base)
 {
-    Machine& m = machine();
+    Core& m = core();
     m.out8(0x20, 0x11); // ICW1: edge triggered, cascade, ICW4 follows
     m.out8(0x21, master_base);
     m.out8(0x21, 0x04); // the slave on IR2
@@ -311,7 +307,7 @@ void SystemBios::reprogram_pics(std::uint8_t master_base, std::uint8_t slave_bas
 
 void SystemBios::switch_to_protected_mode(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     Memory& mem = m.memory();
     if (m.cpu().v86() || refuses_protected_mode_) {
         // Under a memory manager the processor is in protected mode already and the switch is refused.

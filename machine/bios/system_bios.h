@@ -21,7 +21,7 @@
 namespace machine {
 
 class Bios;
-class Machine;
+class Core;
 
 class SystemBios {
 public:
@@ -42,7 +42,7 @@ public:
     PciBus& pci() { return pci_; }
 
 private:
-    Machine& machine();
+    Core& core();
     void int15(Registers& r);
     void event_wait(Registers& r);
     void wait(Registers& r);
@@ -58,7 +58,7 @@ private:
 
     Bios& bios_;
     SetupItems setup_items_;
-    PciBus pci_;
+    PciBus& pci_;
     Clock::TimerId event_timer_ = -1;
     bool refuses_protected_mode_ = false;
 };

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
 #include "machine/bios/rom.h"
-#include "machine/core/machine.h"
 #include "testkit/session.h"
 
 namespace machine {

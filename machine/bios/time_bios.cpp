@@ -2,7 +2,7 @@
 
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/cmos_rtc.h"
 
 namespace machine {
@@ -21,7 +21,7 @@ constexpr int kUpdatePolls = 1000;
 // left in the index port.
 class ClockPorts {
 public:
-    explicit ClockPorts(Machine& m) : m_(m), nmi_(m.cmos().nmi_masked() ? 0x80 : 0x00) {}
+    ClockPorts(Core& m, const CmosRtc& cmos) : m_(m), nmi_(cmos.nmi_masked() ? 0x80 : 0x00) {}
 
     std::uint8_t read(int index)
     {
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    Machine& m_;
+    Core& m_;
     std::uint8_t nmi_;
 };
 
@@ -59,7 +59,7 @@ int from_bcd(std::uint8_t v)
 
 TimeBios::TimeBios(Bios& bios) : bios_(bios) {}
 
-Machine& TimeBios::machine() { return bios_.machine(); }
+Core& TimeBios::core() { return bios_.core(); }
 
 void TimeBios::install()
 {
@@ -72,7 +72,7 @@ void TimeBios::install()
 
 void TimeBios::start_cmos()
 {
-    CmosRtc& cmos = machine().cmos();
+    CmosRtc& cmos = bios_.devices().cmos;
     if (!cmos.checksum_good()) {
         cmos.load_defaults();
         cmos.set_byte(CmosRtc::kDiagnosticStatus,
@@ -83,14 +83,14 @@ void TimeBios::start_cmos()
     // Nothing of the last run waits on the clock's interrupt any more; a restart, unlike a power-on, left them.
     cmos.set_byte(CmosRtc::kStatusB, static_cast<std::uint8_t>(cmos.byte(CmosRtc::kStatusB) &
                                                                ~(CmosRtc::kPie | CmosRtc::kAie | CmosRtc::kUie)));
-    ClockPorts(machine()).read(CmosRtc::kStatusC);
+    ClockPorts(core(), bios_.devices().cmos).read(CmosRtc::kStatusC);
 }
 
 // The firmware keeps the clock in BCD and 24-hour form (its sets write register B so); a time it cannot read
 // starts the day at 0.
 void TimeBios::set_ticks_from_clock()
 {
-    CmosRtc& cmos = machine().cmos();
+    CmosRtc& cmos = bios_.devices().cmos;
     const int h = from_bcd(cmos.byte(CmosRtc::kHours));
     const int m = from_bcd(cmos.byte(CmosRtc::kMinutes));
     const int s = from_bcd(cmos.byte(CmosRtc::kSeconds));
@@ -98,14 +98,14 @@ void TimeBios::set_ticks_from_clock()
     if (h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60)
         ticks = static_cast<std::uint32_t>(static_cast<std::uint64_t>(h * 3600 + m * 60 + s) * bda::kTicksADay /
                                            86'400);
-    RecordView bda(machine().memory(), bda::kBase);
+    RecordView bda(core().memory(), bda::kBase);
     bda.set_dword(bda::kTickCount, ticks);
     bda.set_byte(bda::kMidnightFlag, 0);
 }
 
 void TimeBios::timer_tick(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     RecordView bda(m.memory(), bda::kBase);
     std::uint32_t ticks = bda.dword(bda::kTickCount) + 1;
     if (ticks >= bda::kTicksADay) {
@@ -129,7 +129,7 @@ void TimeBios::timer_tick(Registers& r)
 
 void TimeBios::read_ticks(Registers& r)
 {
-    Machine& m = machine();
+    Core& m = core();
     const Nanos now = m.clock().now();
     if (m.activity() == last_read_activity_ + 1 && now >= last_read_time_ && now - last_read_time_ <= kQuietPollGap)
         m.timed_wait(0);
@@ -145,7 +145,7 @@ void TimeBios::read_ticks(Registers& r)
 
 void TimeBios::time_services(Registers& r)
 {
-    RecordView bda(machine().memory(), bda::kBase);
+    RecordView bda(core().memory(), bda::kBase);
     switch (r.ah) {
     case 0x00: return read_ticks(r);
     case 0x01:
@@ -165,7 +165,7 @@ void TimeBios::time_services(Registers& r)
 
 void TimeBios::read_time(Registers& r)
 {
-    ClockPorts c(machine());
+    ClockPorts c(core(), bios_.devices().cmos);
     if (!c.wait_for_update_end()) return r.set_cf(true);
     r.dh = c.read(CmosRtc::kSeconds);
     r.cl = c.read(CmosRtc::kMinutes);
@@ -176,7 +176,7 @@ void TimeBios::read_time(Registers& r)
 
 void TimeBios::set_time(Registers& r)
 {
-    ClockPorts c(machine());
+    ClockPorts c(core(), bios_.devices().cmos);
     c.make_running();
     const std::uint8_t b = c.read(CmosRtc::kStatusB);
     c.write(CmosRtc::kStatusB, b | CmosRtc::kSet);
@@ -191,7 +191,7 @@ void TimeBios::set_time(Registers& r)
 
 void TimeBios::read_date(Registers& r)
 {
-    ClockPorts c(machine());
+    ClockPorts c(core(), bios_.devices().cmos);
     if (!c.wait_for_update_end()) return r.set_cf(true);
     r.dl = c.read(CmosRtc::kDayOfMonth);
     r.dh = c.read(CmosRtc::kMonth);
@@ -202,7 +202,7 @@ void TimeBios::read_date(Registers& r)
 
 void TimeBios::set_date(Registers& r)
 {
-    ClockPorts c(machine());
+    ClockPorts c(core(), bios_.devices().cmos);
     c.make_running();
     const std::uint8_t b = c.read(CmosRtc::kStatusB);
     c.write(CmosRtc::kStatusB, b | CmosRtc::kSet);
@@ -216,8 +216,8 @@ void TimeBios::set_date(Registers& r)
 
 void TimeBios::clock_interrupt(Registers& r)
 {
-    Machine& m = machine();
-    ClockPorts c(m);
+    Core& m = core();
+    ClockPorts c(m, bios_.devices().cmos);
     const std::uint8_t flags = c.read(CmosRtc::kStatusC); // the read drops the request
     const std::uint8_t enabled = c.read(CmosRtc::kStatusB);
     if (flags & enabled & CmosRtc::kAf) {

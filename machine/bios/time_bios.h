@@ -26,7 +26,7 @@
 namespace machine {
 
 class Bios;
-class Machine;
+class Core;
 
 class TimeBios {
 public:
@@ -39,7 +39,7 @@ public:
     void add_service(std::uint8_t ah, NativeFn fn) { services_[ah] = std::move(fn); }
 
 private:
-    Machine& machine();
+    Core& core();
     void start_cmos();
     void set_ticks_from_clock();
 

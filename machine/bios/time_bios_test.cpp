@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/devices/cmos_rtc.h"
+#include "machine/devices/pit.h"
 #include "testkit/session.h"
 
 namespace machine {

@@ -6,7 +6,7 @@
 #include "machine/bios/data_area.h"
 #include "machine/bios/video_call.h"
 #include "machine/bios/video_surface.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/video.h"
 
 namespace machine {
@@ -27,7 +27,11 @@ constexpr std::uint8_t kDisplayFlagsAtStart = 0x11;
 
 } // namespace
 
-VideoCall::VideoCall(Machine& machine) : m_(machine), mem_(machine.memory()), bda_(machine.memory(), bda::kBase) {}
+VideoCall::VideoCall(Bios& bios)
+    : m_(bios.core()), video_(bios.devices().video), profile_(bios.profile()), mem_(m_.memory()),
+      bda_(m_.memory(), bda::kBase)
+{
+}
 
 const video_modes::Mode& VideoCall::mode()
 {
@@ -137,10 +141,10 @@ void VideoCall::dispatch(Registers& r)
     case 0x0A: write_chars(page_or_active(r.bh), r.al, r.bl, r.cx, r.ah == 0x09); break;
     case 0x0B: background(r); break;
     case 0x0C:
-        if (video_modes::is_graphics(m)) VideoSurface(m_, m, page_or_active(r.bh)).set_dot(r.cx, r.dx, r.al);
+        if (video_modes::is_graphics(m)) VideoSurface(m_, video_, m, page_or_active(r.bh)).set_dot(r.cx, r.dx, r.al);
         break;
     case 0x0D:
-        if (video_modes::is_graphics(m)) r.al = VideoSurface(m_, m, page_or_active(r.bh)).dot(r.cx, r.dx);
+        if (video_modes::is_graphics(m)) r.al = VideoSurface(m_, video_, m, page_or_active(r.bh)).dot(r.cx, r.dx);
         break;
     case 0x0E: teletype(page_or_active(r.bh), r.al, r.bl, false); break;
     case 0x0F:
@@ -154,7 +158,7 @@ void VideoCall::dispatch(Registers& r)
     case 0x13: write_string(r); break;
     case 0x1A:
         if (r.al == 0x00) {
-            r.bl = m_.profile().video.monochrome ? 0x07 : 0x08; // analog monochrome or colour display
+            r.bl = profile_.video.monochrome ? 0x07 : 0x08; // analog monochrome or colour display
             r.bh = 0x00;
             r.al = 0x1A;
         } else if (r.al == 0x01) {
@@ -208,7 +212,7 @@ void VideoCall::scroll_page(int page, int top, int left, int bottom, int right, 
     const int n = lines == 0 || lines > height ? height : lines;
     const video_modes::Mode& m = mode();
     if (video_modes::is_graphics(m)) {
-        VideoSurface s(m_, m, page);
+        VideoSurface s(m_, video_, m, page);
         for (int i = 0; i < height - n; ++i) {
             const int to = up ? top + i : bottom - i;
             s.copy_cells(to, up ? to + n : to - n, left, right);
@@ -233,7 +237,7 @@ void VideoCall::read_char(Registers& r)
     const int page = r.bh < m.pages ? r.bh : active_page();
     const Cursor c = cursor(page);
     if (video_modes::is_graphics(m)) {
-        r.al = VideoSurface(m_, m, page).read_char(c.row, c.column);
+        r.al = VideoSurface(m_, video_, m, page).read_char(c.row, c.column);
         r.ah = 0;
         return;
     }
@@ -250,7 +254,7 @@ void VideoCall::write_chars(int page, std::uint8_t code, std::uint8_t attribute,
     const int start = c.row * cols + c.column;
     const int n = std::clamp(rows() * cols - start, 0, count);
     if (video_modes::is_graphics(m)) {
-        VideoSurface s(m_, m, page);
+        VideoSurface s(m_, video_, m, page);
         for (int i = 0; i < n; ++i) s.draw_char((start + i) / cols, (start + i) % cols, code, attribute);
         return;
     }
@@ -332,7 +336,7 @@ void VideoCall::beep()
 // mode, the cursor position, the double-byte display state and query, and the output the panel controller drives.
 void VideoCall::maker_service(Registers& r)
 {
-    const Profile::Video& p = m_.profile().video;
+    const Profile::Video& p = profile_.video;
     const auto palette_at = [&](std::uint8_t i) { return mem_.real(r.es, static_cast<std::uint16_t>(r.dx + i)); };
     switch (r.ah) {
     case 0x5F:
@@ -388,16 +392,17 @@ VideoBios::VideoBios(Bios& bios) : bios_(bios) {}
 
 void VideoBios::install()
 {
-    Machine& m = bios_.machine();
-    bios_.install_interrupt(0x10, "video services", [&m](Registers& r) { VideoCall(m).dispatch(r); });
-    const Profile::Video& p = m.profile().video;
+    Core& m = bios_.core();
+    Bios& bios = bios_;
+    bios_.install_interrupt(0x10, "video services", [&bios](Registers& r) { VideoCall(bios).dispatch(r); });
+    const Profile::Video& p = bios_.profile().video;
     RecordView bda(m.memory(), bda::kBase);
     const int equipment = (bda.word(bda::kEquipment) & ~0x0030) | (p.monochrome ? 0x30 : 0x20);
     bda.set_word(bda::kEquipment, static_cast<std::uint16_t>(equipment));
     bda.set_byte(0x87, static_cast<std::uint8_t>(kDisplayInfoAtStart | (p.monochrome ? 0x02 : 0)));
     bda.set_byte(0x88, static_cast<std::uint8_t>(0xF0 | p.switch_setting));
     bda.set_byte(0x89, kDisplayFlagsAtStart);
-    VideoCall(m).set_mode(p.monochrome ? 0x07 : 0x03);
+    VideoCall(bios_).set_mode(p.monochrome ? 0x07 : 0x03);
 }
 
 } // namespace machine

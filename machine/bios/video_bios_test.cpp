@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/devices/video.h"
 
 namespace machine {

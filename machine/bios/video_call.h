@@ -11,11 +11,14 @@
 
 namespace machine {
 
-class Machine;
+class Bios;
+class Core;
+class Video;
+struct Profile;
 
 class VideoCall {
 public:
-    explicit VideoCall(Machine& machine);
+    explicit VideoCall(Bios& bios);
 
     void dispatch(Registers& r);
     // AH=00h: the mode in the low 7 bits, bit 7 keeps the memory. A mode the BIOS does not set changes nothing.
@@ -73,7 +76,9 @@ private:
     void beep();
     void maker_service(Registers& r);
 
-    Machine& m_;
+    Core& m_;
+    Video& video_;
+    const Profile& profile_;
     Memory& mem_;
     RecordView bda_;
 };

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "machine/bios/video_call.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/video.h"
 
 namespace machine {
@@ -256,7 +256,7 @@ void VideoCall::clear_memory(const Mode& m)
     }
     case Layout::Interleaved: mem_.fill(0xB8000, 0x8000, 0x00); break;
     case Layout::Planar:
-    case Layout::Packed: m_.video().clear_planes(); break;
+    case Layout::Packed: video_.clear_planes(); break;
     }
 }
 
@@ -312,7 +312,7 @@ void VideoCall::background(Registers& r)
 // AH=10h: palette registers and the DAC.
 void VideoCall::palette_service(Registers& r)
 {
-    Video& v = m_.video();
+    Video& v = video_;
     const auto table = [&](std::uint16_t i) { return mem_.real(r.es, static_cast<std::uint16_t>(r.dx + i)); };
     switch (r.al) {
     case 0x00:
@@ -382,7 +382,7 @@ void VideoCall::palette_service(Registers& r)
 // text rows to the new cell height.
 void VideoCall::character_generator(Registers& r)
 {
-    Video& v = m_.video();
+    Video& v = video_;
     switch (r.al) {
     case 0x00:
     case 0x10: {
@@ -442,7 +442,7 @@ void VideoCall::set_text_rows(int char_height)
 // AH=12h: adapter information (BL=10h) and the settings that take effect at the next mode set.
 void VideoCall::alternate_select(Registers& r)
 {
-    const Profile::Video& p = m_.profile().video;
+    const Profile::Video& p = profile_.video;
     const auto set_flag = [&](std::uint16_t field, std::uint8_t bit, bool on) {
         const std::uint8_t v = bda_.byte(field);
         bda_.set_byte(field, static_cast<std::uint8_t>(on ? v | bit : v & ~bit));

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "machine/bios/video_font.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/video.h"
 
 namespace machine {
@@ -17,8 +17,8 @@ constexpr std::uint32_t kBankSize = 0x2000;
 
 using video_modes::Layout;
 
-VideoSurface::VideoSurface(Machine& machine, const video_modes::Mode& mode, int page)
-    : machine_(machine), mode_(mode), page_offset_(static_cast<std::uint32_t>(page) * mode.page_size)
+VideoSurface::VideoSurface(Core& core, Video& video, const video_modes::Mode& mode, int page)
+    : core_(core), video_(video), mode_(mode), page_offset_(static_cast<std::uint32_t>(page) * mode.page_size)
 {
 }
 
@@ -29,7 +29,7 @@ std::uint8_t VideoSurface::dot(int x, int y)
     if (!contains(x, y)) return 0;
     const auto ux = static_cast<std::uint32_t>(x);
     const auto uy = static_cast<std::uint32_t>(y);
-    Video& v = machine_.video();
+    Video& v = video_;
     switch (mode_.layout) {
     case Layout::Planar: {
         const std::uint32_t at = page_offset_ + uy * (mode_.width / 8u) + ux / 8;
@@ -45,7 +45,7 @@ std::uint8_t VideoSurface::dot(int x, int y)
         const std::uint32_t at = kInterleavedBase + (uy % mode_.banks) * kBankSize +
                                  (uy / mode_.banks) * (mode_.width * bits / 8) + ux * bits / 8;
         const unsigned shift = 8 - bits * (ux % (8 / bits) + 1);
-        return static_cast<std::uint8_t>(machine_.memory().read8(at) >> shift & ((1u << bits) - 1));
+        return static_cast<std::uint8_t>(core_.memory().read8(at) >> shift & ((1u << bits) - 1));
     }
     case Layout::Text: break;
     }
@@ -59,7 +59,7 @@ void VideoSurface::put(int x, int y, std::uint8_t colour, bool exclusive_or)
     if (!contains(x, y)) return;
     const auto ux = static_cast<std::uint32_t>(x);
     const auto uy = static_cast<std::uint32_t>(y);
-    Video& v = machine_.video();
+    Video& v = video_;
     switch (mode_.layout) {
     case Layout::Planar: {
         const std::uint32_t at = page_offset_ + uy * (mode_.width / 8u) + ux / 8;
@@ -81,7 +81,7 @@ void VideoSurface::put(int x, int y, std::uint8_t colour, bool exclusive_or)
         const unsigned shift = 8 - bits * (ux % (8 / bits) + 1);
         const unsigned mask = ((1u << bits) - 1) << shift;
         const unsigned value = (colour & ((1u << bits) - 1)) << shift;
-        Memory& mem = machine_.memory();
+        Memory& mem = core_.memory();
         const std::uint8_t b = mem.read8(at);
         mem.write8(at, static_cast<std::uint8_t>(exclusive_or ? b ^ value : (b & ~mask) | value));
         return;

@@ -9,11 +9,12 @@
 
 namespace machine {
 
-class Machine;
+class Core;
+class Video;
 
 class VideoSurface {
 public:
-    VideoSurface(Machine& machine, const video_modes::Mode& mode, int page);
+    VideoSurface(Core& core, Video& video, const video_modes::Mode& mode, int page);
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < mode_.width && y < mode_.height; }
     std::uint8_t dot(int x, int y);
@@ -32,7 +33,8 @@ private:
     bool exclusive(std::uint8_t colour) const;
     void put(int x, int y, std::uint8_t colour, bool exclusive_or);
 
-    Machine& machine_;
+    Core& core_;
+    Video& video_;
     const video_modes::Mode& mode_;
     std::uint32_t page_offset_;
 };

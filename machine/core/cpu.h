@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    friend class Machine; // CR0 writes go through the machine, which re-prices memory accesses
+    friend class Core; // CR0 writes go through the core, which re-prices memory accesses
     bool if_ = false;
     std::uint32_t cr0_ = 0;
     bool v86_ = false;

@@ -11,19 +11,22 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 
 namespace machine {
 
-class Pic : public PortDevice {
+class Pic : public PortDevice, public Device {
 public:
     static constexpr int kMaster = 0;
     static constexpr int kSlave = 1;
     static constexpr int kCascadeInput = 2; // master IR2 carries the slave
 
     Pic();
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x20, 0x21}, {0xA0, 0xA1}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

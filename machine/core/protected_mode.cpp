@@ -3,7 +3,7 @@
 // whose handlers are code of the program, and the shutdown that a fault nothing can handle ends in.
 #include <cstdio>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 
 namespace machine {
@@ -39,7 +39,7 @@ std::string hex2(unsigned v)
 
 } // namespace
 
-std::uint32_t Machine::address(std::uint16_t segment, std::uint32_t offset, std::uint32_t length)
+std::uint32_t Core::address(std::uint16_t segment, std::uint32_t offset, std::uint32_t length)
 {
     if (!cpu_.protected_mode()) return memory_.real(segment, static_cast<std::uint16_t>(offset));
     const std::uint32_t index = segment & 0xFFF8u;
@@ -59,7 +59,7 @@ std::uint32_t Machine::address(std::uint16_t segment, std::uint32_t offset, std:
     return memory_.a20() ? a : a & ~0x100000u;
 }
 
-void Machine::processor_exception(std::uint8_t vector)
+void Core::processor_exception(std::uint8_t vector)
 {
     if (!cpu_.protected_mode()) {
         Registers r;

@@ -1,6 +1,6 @@
 #include "machine/core/trampoline.h"
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 
 namespace machine {
@@ -11,10 +11,10 @@ void Trampoline::run(CodeAddress entry, Registers& regs)
     std::string caller = "start";
     for (;;) {
         try {
-            machine_.call(next, regs, caller);
+            core_.call(next, regs, caller);
             return;
         } catch (const Jump& j) {
-            const NativeCode::Entry* target = machine_.code().find(j.target);
+            const NativeCode::Entry* target = core_.code().find(j.target);
             if (!target) throw MachineFault("jump to " + j.target.text() + " where no code is (from " +
                                             next.text() + ")");
             if (owner_ != kAnyOwner && target->owner != owner_) throw;
@@ -26,9 +26,9 @@ void Trampoline::run(CodeAddress entry, Registers& regs)
             // A reset that the shutdown code resumes in this program's own code goes on here, like a jump with
             // nothing kept but memory and the chips: the program's frames below this one hold no machine state,
             // only what the program is (its image's layout), and must outlive its protected-mode steps.
-            const std::optional<CodeAddress> at = machine_.resume_after_reset();
+            const std::optional<CodeAddress> at = core_.resume_after_reset();
             if (!at) throw;
-            const NativeCode::Entry* target = machine_.code().find(*at);
+            const NativeCode::Entry* target = core_.code().find(*at);
             if (!target || (owner_ != kAnyOwner && target->owner != owner_)) throw Jump{*at};
             caller = "the resume after a reset";
             next = *at;

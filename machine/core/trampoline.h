@@ -11,15 +11,15 @@
 
 namespace machine {
 
-class Machine;
+class Core;
 
 class Trampoline {
 public:
     // Catches jumps into any code at all: the machine runner's own, below every program.
     static constexpr CodeOwner kAnyOwner = -1;
 
-    Trampoline(Machine& machine, CodeOwner owner, std::uint16_t stack_segment, std::uint16_t stack_top)
-        : machine_(machine), owner_(owner), stack_segment_(stack_segment), stack_top_(stack_top)
+    Trampoline(Core& core, CodeOwner owner, std::uint16_t stack_segment, std::uint16_t stack_top)
+        : core_(core), owner_(owner), stack_segment_(stack_segment), stack_top_(stack_top)
     {
     }
 
@@ -27,7 +27,7 @@ public:
     void run(CodeAddress entry, Registers& regs);
 
 private:
-    Machine& machine_;
+    Core& core_;
     CodeOwner owner_;
     std::uint16_t stack_segment_;
     std::uint16_t stack_top_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/signals.h"
 #include "machine/devices/cmos_rtc.h"
 

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 #include "machine/disk/disk_image.h"
 #include "machine/profile/fault.h"
@@ -178,7 +179,7 @@ private:
     std::map<std::uint64_t, std::array<std::uint8_t, ata::kEccBytes>> stale_ecc_;
 };
 
-class AtaController : public PortDevice {
+class AtaController : public PortDevice, public Device {
 public:
     static constexpr std::uint16_t kData = 0x1F0;
     static constexpr std::uint16_t kError = 0x1F1; // features when written
@@ -195,7 +196,8 @@ public:
 
     AtaController(Clock& clock, const Profile& profile);
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x1F0, 0x1F7}, {0x3F6, 0x3F6}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

@@ -10,13 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "machine/core/device.h"
 #include "machine/core/memory.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class BootRom : public MemoryDevice {
+class BootRom : public MemoryDevice, public Device {
 public:
     static constexpr std::uint32_t kWindowSize = 0x1000;
     // The maker's bus bridge that opens the window of the "pci_bridge" mapping: its identifiers, and the
@@ -30,6 +32,9 @@ public:
 
     static std::uint32_t window_base(Profile::BootRom::Mapping mapping);
     std::uint32_t window_base() const { return base_; }
+
+    std::vector<MemoryWindow> windows() const override { return {{base_, kWindowSize}}; }
+    void reset() override {}
 
     std::uint8_t mem_read(std::uint32_t address) override;
     void mem_write(std::uint32_t, std::uint8_t) override {}

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
 #include "machine/bios/system_bios.h"
-#include "machine/core/machine.h"
 #include "machine/devices/chipset_config.h"
 
 namespace machine {

@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 
 namespace machine {
 
-class CachePort : public PortDevice {
+class CachePort : public PortDevice, public Device {
 public:
     static constexpr std::uint16_t kStatusPort = 0x808C;
     static constexpr std::uint16_t kControlPort = 0x80A4;
@@ -24,7 +26,8 @@ public:
 
     CachePort() { reset(); }
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{kStatusPort, kStatusPort}, {kControlPort, kControlPort}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

@@ -15,12 +15,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 
 namespace machine {
 
-class ChipsetConfig : public PortDevice {
+class ChipsetConfig : public PortDevice, public Device {
 public:
     static constexpr std::uint16_t kIndexPort = 0x1882;
     static constexpr std::uint16_t kDataPort = 0x1883;
@@ -32,7 +34,8 @@ public:
 
     ChipsetConfig() { reset(); }
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{kIndexPort, kDataPort}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

@@ -34,14 +34,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class CmosRtc : public PortDevice {
+class CmosRtc : public PortDevice, public Device {
 public:
     // Register indexes the firmware names.
     static constexpr int kSeconds = 0x00;
@@ -94,7 +96,8 @@ public:
     CmosRtc& operator=(const CmosRtc&) = delete;
 
     // The RESET pin at power-on: interrupt enables, square wave and flags off; the battery-backed bytes stay.
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x70, 0x71}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace machine {
 namespace {

@@ -33,15 +33,17 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 #include "machine/devices/keyboard.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class Keyboard8042 : public PortDevice {
+class Keyboard8042 : public PortDevice, public Device {
 public:
     static constexpr Nanos kByteTime = kMillisecond;       // one byte over the keyboard cable
     static constexpr int kPollsThatWait = 3;               // empty status reads in a row that make a key wait
@@ -53,7 +55,8 @@ public:
     Keyboard8042& operator=(const Keyboard8042&) = delete;
 
     // Power-on: the pair as the firmware start leaves it, buffers empty, the keyboard reset.
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x60, 0x60}, {0x64, 0x64}}; }
+    void reset() override;
     // What the firmware start programs: command byte 45h, the output port with A20 off, no answer waiting.
     // Keys on their way from the keyboard are left to arrive.
     void program_at_start();

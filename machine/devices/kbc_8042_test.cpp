@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/signals.h"
 #include "machine/devices/key_words.h"
 #include "machine/profile/profile.h"
@@ -97,9 +97,13 @@ TEST(Kbc8042, CommandsAndTheirAnswers)
         {"scan controller version", {{0x64, 0x60}, {0x60, 0x01}, {0x60, 0xE7}}, {0xFA, 'V', '1', '0', '0', 0x00}},
         {"a keyboard disabled by ADh still answers", {{0x64, 0xAD}, {0x60, 0xEE}}, {0xEE}},
     };
+    Profile maker;
+    maker.keyboard.kbc_version = "V1.00";
+    maker.keyboard.scc_version = "V1.00";
+    maker.keyboard.hw_status = 0x08;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bench b;
+        Bench b(maker);
         Bytes got;
         for (auto [port, value] : c.writes) {
             b.out(port, value);

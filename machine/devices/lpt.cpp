@@ -48,7 +48,7 @@ std::uint8_t with_bit(std::uint8_t v, int n, bool on)
 } // namespace
 
 ParallelPort::ParallelPort(const Clock& clock, const Profile& profile, const std::filesystem::path& capture_file)
-    : clock_(clock), config_(profile.printer)
+    : clock_(clock), config_(profile.printer), fitted_(profile.ports.lpt1)
 {
     if (!capture_file.empty()) {
         errno = 0;
@@ -62,6 +62,13 @@ ParallelPort::ParallelPort(const Clock& clock, const Profile& profile, const std
 }
 
 ParallelPort::~ParallelPort() = default;
+
+// The port answers only on a board that has it.
+std::vector<PortRange> ParallelPort::ports() const
+{
+    if (!fitted_) return {};
+    return {{kBase, kModeRegister}, {kBase + 0x400, kEcr}};
+}
 
 void ParallelPort::reset()
 {

@@ -20,14 +20,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class ParallelPort : public PortDevice {
+class ParallelPort : public PortDevice, public Device {
 public:
     static constexpr std::uint16_t kBase = 0x378;
     static constexpr std::uint16_t kModeRegister = 0x37F;
@@ -42,7 +44,8 @@ public:
     ParallelPort(const ParallelPort&) = delete;
     ParallelPort& operator=(const ParallelPort&) = delete;
 
-    void reset();
+    std::vector<PortRange> ports() const override;
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;
@@ -77,6 +80,7 @@ private:
 
     const Clock& clock_;
     const Profile::Printer config_;
+    const bool fitted_; // the board has the port (the profile's ports.lpt1)
     std::string printed_;
     struct CloseFile {
         void operator()(std::FILE* f) const { std::fclose(f); }

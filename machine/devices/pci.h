@@ -15,11 +15,12 @@
 #include <optional>
 #include <vector>
 
+#include "machine/core/device.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class PciBus {
+class PciBus : public Device {
 public:
     // Bus in the high byte, device x 8 + function in the low byte: BH/BL as the PCI BIOS carries them.
     using Location = std::uint16_t;
@@ -32,7 +33,7 @@ public:
     explicit PciBus(const std::vector<Profile::Firmware::PciFunction>& functions);
 
     // Power-on contents: the identifiers at 00h-03h, the profile's bytes, 0 elsewhere.
-    void reset();
+    void reset() override;
 
     // The location of the `index`-th function (0 first, in location order) with these identifiers.
     std::optional<Location> find(std::uint16_t vendor_id, std::uint16_t device_id, std::uint16_t index) const;

@@ -23,11 +23,12 @@
 #include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 
 namespace machine {
 
-class Pit : public PortDevice {
+class Pit : public PortDevice, public Device {
 public:
     static constexpr std::uint64_t kInputHz = 1'193'182;
 
@@ -42,7 +43,8 @@ public:
     Pit(const Pit&) = delete;
     Pit& operator=(const Pit&) = delete;
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x40, 0x43}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

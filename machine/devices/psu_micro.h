@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class PsuMicro : public PortDevice {
+class PsuMicro : public PortDevice, public Device {
 public:
     static constexpr std::uint16_t kCommandPort = 0xE8; // write: attention; read: the answer
     static constexpr std::uint16_t kStatusPort = 0xE9;  // write: the command code; read: the status
@@ -35,7 +36,8 @@ public:
 
     PsuMicro(const Clock& clock, const Profile& profile);
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{kCommandPort, kStatusPort}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

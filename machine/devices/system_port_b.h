@@ -11,19 +11,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 
 namespace machine {
 
-class SystemPortB : public PortDevice {
+class SystemPortB : public PortDevice, public Device {
 public:
     static constexpr Nanos kRefreshHalfPeriod = 15 * kMicrosecond;
 
     explicit SystemPortB(const Clock& clock);
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x61, 0x61}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

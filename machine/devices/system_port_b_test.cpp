@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace machine {
 namespace {

@@ -14,13 +14,15 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "machine/core/device.h"
 #include "machine/core/port_bus.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class SystemRegisters : public PortDevice {
+class SystemRegisters : public PortDevice, public Device {
 public:
     static constexpr std::uint16_t kIndexPort = 0xE4;
     static constexpr std::uint16_t kDataPort = 0xE5;
@@ -30,7 +32,8 @@ public:
 
     explicit SystemRegisters(const Profile& profile);
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{kIndexPort, kDataPort}}; }
+    void reset() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;

@@ -2,25 +2,36 @@
 
 #include <algorithm>
 
-#include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
 #include "machine/core/memory.h"
+#include "machine/devices/video.h"
 
 namespace machine {
 
-TextScreen TextScreen::active(Machine& machine)
+namespace {
+
+constexpr std::uint8_t kHorizontalDisplayEnd = 0x01;
+constexpr std::uint8_t kMaximumScanLine = 0x09; // bits 0-4: the character height less one, bit 7: double scan
+constexpr std::uint8_t kStartAddressHigh = 0x0C;
+constexpr std::uint8_t kStartAddressLow = 0x0D;
+constexpr std::uint8_t kMemoryMap = 0x06; // graphics controller: bits 2-3 the window the adapter answers in
+constexpr std::uint8_t kMapMono = 0x02;   // B0000h-B7FFFh
+
+} // namespace
+
+TextScreen TextScreen::active(const Video& video)
 {
-    const Memory& mem = machine.memory();
-    const auto byte = [&](std::uint16_t field) { return mem.peek(bda::kBase + field); };
-    const auto word = [&](std::uint16_t field) {
-        return byte(field) | byte(static_cast<std::uint16_t>(field + 1)) << 8;
-    };
-    // A data area nobody has set up yet (before the firmware start) reads as the 80 x 25 colour page.
-    const int columns = word(bda::kVideoColumns);
-    const int rows = byte(bda::kVideoRowsMinusOne) + 1;
-    const std::uint32_t base = byte(bda::kVideoMode) == 0x07 ? kMonoTextBase : kColourTextBase;
-    return TextScreen(mem, columns >= 1 && columns <= 132 ? columns : 80, rows > 1 ? std::min(rows, 60) : 25,
-                      base + static_cast<std::uint32_t>(word(bda::kVideoPageOffset)));
+    const Memory& mem = video.memory();
+    const int columns = video.crtc(kHorizontalDisplayEnd) + 1;
+    const std::uint8_t scan = video.crtc(kMaximumScanLine);
+    const int cell = ((scan & 0x1F) + 1) * ((scan & 0x80) ? 2 : 1);
+    const int rows = video.displayed_lines() / cell;
+    if (columns < 2 || rows < 2) return TextScreen(mem); // not programmed yet
+    // A graphics mode shows no text page; what a text display would show is the colour page at its start.
+    if (video.graphics_mode()) return TextScreen(mem, std::min(columns, 132), 25);
+    const std::uint32_t base = ((video.graphics(kMemoryMap) >> 2) & 3) == kMapMono ? kMonoTextBase : kColourTextBase;
+    const std::uint32_t start = static_cast<std::uint32_t>(video.crtc(kStartAddressHigh) << 8 |
+                                                           video.crtc(kStartAddressLow));
+    return TextScreen(mem, std::min(columns, 132), std::min(rows, 60), base + 2 * start);
 }
 
 std::uint8_t TextScreen::character(int row, int column) const

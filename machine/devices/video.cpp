@@ -42,13 +42,21 @@ Video::Video(const Clock& clock, Memory& memory, const Profile& profile)
 {
 }
 
-void Video::reset()
+void Video::power_cycle()
 {
     if (window_mapped_) {
         // The RAM under the window kept whatever it held before the window opened; a power cut loses it too.
         memory_.unmap_device(kWindowBase, kWindowSize);
+        window_mapped_ = false;
         for (std::uint32_t a = kWindowBase; a < kWindowBase + kWindowSize; ++a) memory_.poke(a, 0);
     }
+    clear_planes();
+    reset();
+}
+
+void Video::reset()
+{
+    if (window_mapped_) memory_.unmap_device(kWindowBase, kWindowSize);
     window_mapped_ = false;
     misc_output_ = feature_control_ = mode_control_ = colour_select_ = 0;
     crtc_.fill(0);
@@ -68,7 +76,6 @@ void Video::reset()
     blt_select_ = 0;
     blt_low_ = 0;
     blt_.fill(0);
-    clear_planes();
     // The output the panel controller comes up with; the maker's BIOS function 5F51h moves it.
     switch (profile_.video.output) {
     case DisplayOutput::Lcd: ext_[kExtOutputSelect] = 0x02; break;

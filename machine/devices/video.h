@@ -27,7 +27,8 @@
 // (the 256-colour modes, banked beyond 64 KB). Text and the older graphics modes live in plain RAM at B0000h
 // and B8000h: that memory is the board's, and the device only reads it when a picture is made.
 // No interrupt line: the vertical retrace interrupt is not wired on the boards the programs run on.
-// Power-on: every register 0, memory cleared, the DAC black; the video BIOS programs a mode at its start.
+// Power-on: every register 0, memory cleared, the DAC black; the video BIOS programs a mode at its start. A reset
+// alone leaves the memory as it was.
 #pragma once
 
 #include <array>
@@ -35,13 +36,14 @@
 #include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/core/memory.h"
 #include "machine/core/port_bus.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
 
-class Video : public PortDevice, public MemoryDevice {
+class Video : public PortDevice, public MemoryDevice, public Device {
 public:
     static constexpr std::uint32_t kWindowBase = 0xA0000;
     static constexpr std::uint32_t kWindowSize = 0x10000;
@@ -63,7 +65,11 @@ public:
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 
-    void reset();
+    std::vector<PortRange> ports() const override { return {{0x3B0, 0x3DF}, {0x23C0, 0x23C3}}; }
+    // Every register 0, the window closed, the panel's output as the profile fits it; the memory stays.
+    void reset() override;
+    // The planes and the RAM under the window are lost as well.
+    void power_cycle() override;
 
     std::uint8_t in8(std::uint16_t port) override;
     void out8(std::uint16_t port, std::uint8_t value) override;
@@ -83,6 +89,8 @@ public:
     std::uint8_t mode_control() const { return mode_control_; }
     const DacEntry& dac(std::uint8_t index) const { return dac_[index]; }
     std::uint32_t window_offset() const { return window_offset_; }
+    // The board's memory, where the text pages and the older adapter's graphics lie.
+    const Memory& memory() const { return memory_; }
     // The scan lines the CRT controller displays (vertical display end + 1).
     int displayed_lines() const;
 

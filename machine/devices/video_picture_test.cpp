@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace machine {
 namespace {

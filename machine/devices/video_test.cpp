@@ -277,7 +277,7 @@ TEST_F(VideoTest, BitBlockEngineCopiesARectangleAndIsNeverBusy)
     EXPECT_EQ(video.linear_byte(0x4354E + 30), 0) << "nothing beyond the width";
 }
 
-TEST_F(VideoTest, ResetClearsTheAdapterAndClosesTheWindow)
+TEST_F(VideoTest, ResetClearsTheAdapterAndClosesTheWindowAndAPowerCycleLosesTheMemory)
 {
     planar_window();
     memory.write8(0xA0000, 0x12);
@@ -285,10 +285,16 @@ TEST_F(VideoTest, ResetClearsTheAdapterAndClosesTheWindow)
     video.out8(0x3C9, 0x3F);
     video.reset();
     EXPECT_FALSE(video.window_mapped());
-    EXPECT_EQ(video.plane_byte(0, 0), 0);
+    EXPECT_EQ(video.plane_byte(0, 0), 0x12) << "a reset keeps the memory";
     EXPECT_EQ(video.dac(0).red, 0);
-    EXPECT_EQ(memory.read8(0xA0000), 0) << "the RAM under the window was lost with the power";
     EXPECT_EQ(video.extended(Video::kExtOutputSelect), 0x02) << "the panel drives the LCD by default";
+
+    planar_window();
+    memory.write8(0xA0000, 0x34);
+    video.power_cycle();
+    EXPECT_FALSE(video.window_mapped());
+    EXPECT_EQ(video.plane_byte(0, 0), 0);
+    EXPECT_EQ(memory.read8(0xA0000), 0) << "the RAM under the window was lost with the power";
 }
 
 } // namespace

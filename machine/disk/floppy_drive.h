@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "machine/core/clock.h"
+#include "machine/core/device.h"
 #include "machine/disk/disk_image.h"
 #include "machine/profile/fault.h"
 #include "machine/profile/profile.h"
@@ -51,7 +52,7 @@ inline constexpr std::uint8_t kSeekFailure = 0x40;
 inline constexpr std::uint8_t kTimeOut = 0x80;
 } // namespace diskette_status
 
-class FloppyDrive {
+class FloppyDrive : public Device {
 public:
     // Drive `unit` (0 = A, 1 = B) as the profile describes it, with its medium opened and its fault rules.
     FloppyDrive(int unit, const Profile& profile);
@@ -65,7 +66,7 @@ public:
     unsigned tracks() const { return type_ == FloppyType::K360 ? 40 : 80; }
 
     // Power-on.
-    void reset();
+    void reset() override;
 
     // --- the medium, as the host handles it ---
     // Opens and closes the door: the change line goes active either way.

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 #include "machine/disk/disk_image.h"
 #include "machine/dos/fat.h"
 #include "machine/dos/fat_format.h"

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "machine/core/program_registry.h"
 #include "machine/dos/fat_format.h"
 #include "machine/dos/fat_testing.h"
 #include "machine/dos/program_file.h"
+#include "machine/dos/program_registry.h"
 
 namespace machine::dos {
 namespace {

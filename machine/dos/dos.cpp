@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/dos/dos_console.h"
 #include "machine/dos/dos_directory.h"
@@ -14,6 +14,7 @@
 #include "machine/dos/dos_kernel.h"
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/dos_process.h"
+#include "machine/profile/profile.h"
 
 namespace machine::dos {
 
@@ -59,8 +60,8 @@ std::string_view start_failure(std::uint16_t error)
 
 } // namespace
 
-Dos::Dos(Machine& machine, const ProgramRegistry& programs)
-    : machine_(machine), kernel_(std::make_unique<DosKernel>(machine, programs)),
+Dos::Dos(Core& core, const Profile& profile, const ProgramRegistry& programs)
+    : core_(core), kernel_(std::make_unique<DosKernel>(core, profile, programs)),
       console_(std::make_unique<DosConsole>(*kernel_)), files_(std::make_unique<FileTable>(*kernel_, *console_)),
       directories_(std::make_unique<DirectoryCalls>(*kernel_)),
       processes_(std::make_unique<ProcessControl>(*kernel_, *files_)), fcbs_(std::make_unique<FcbServices>(*kernel_))
@@ -73,7 +74,7 @@ Dos::~Dos() = default;
 
 void Dos::load()
 {
-    Machine& m = machine_;
+    Core& m = core_;
     DosKernel& k = *kernel_;
     RecordView vars = k.vars();
     for (std::uint16_t i = 0; i < 0x100; ++i) vars.set_byte(i, 0);
@@ -111,7 +112,7 @@ void Dos::attach_drive(char letter, BlockDevice& device)
 
 void Dos::install_vectors()
 {
-    Machine& m = machine_;
+    Core& m = core_;
     DosKernel& k = *kernel_;
     const auto install = [&](std::uint8_t n, std::string name, NativeFn fn) {
         m.set_vector(n, k.place_code(std::move(name), std::move(fn)));
@@ -173,7 +174,7 @@ void Dos::dispatch(Registers& r)
     case 0x12: return b.find_next(r);
     case 0x19: r.al = k.current_drive(); return;
     case 0x1A: return k.set_dta({r.ds, r.dx});
-    case 0x25: return machine_.set_vector(r.al, {r.ds, r.dx});
+    case 0x25: return core_.set_vector(r.al, {r.ds, r.dx});
     case 0x26: return p.create_psp(r);
     case 0x27: return b.block_read(r);
     case 0x29: return parse_name(r);
@@ -194,7 +195,7 @@ void Dos::dispatch(Registers& r)
     case 0x31: return p.keep_resident(r);
     case 0x33: return break_check(r);
     case 0x35: {
-        const CodeAddress v = machine_.vector(r.al);
+        const CodeAddress v = core_.vector(r.al);
         r.es = v.segment;
         r.bx = v.offset;
         return;
@@ -254,7 +255,7 @@ void Dos::get_date(Registers& r)
 {
     Registers t;
     t.ah = 0x04;
-    machine_.interrupt(0x1A, t);
+    core_.interrupt(0x1A, t);
     const int year = t.cf() ? 1980 : from_bcd(t.ch) * 100 + from_bcd(t.cl);
     const int month = t.cf() ? 1 : std::clamp(from_bcd(t.dh), 1, 12);
     const int day = t.cf() ? 1 : std::clamp(from_bcd(t.dl), 1, 31);
@@ -277,7 +278,7 @@ void Dos::set_date(Registers& r)
     t.cl = to_bcd(year % 100);
     t.dh = to_bcd(month);
     t.dl = to_bcd(day);
-    machine_.interrupt(0x1A, t);
+    core_.interrupt(0x1A, t);
     r.al = 0x00;
 }
 
@@ -285,7 +286,7 @@ void Dos::get_time(Registers& r)
 {
     Registers t;
     t.ah = 0x02;
-    machine_.interrupt(0x1A, t);
+    core_.interrupt(0x1A, t);
     if (!t.cf()) {
         r.ch = static_cast<std::uint8_t>(from_bcd(t.ch));
         r.cl = static_cast<std::uint8_t>(from_bcd(t.cl));
@@ -296,7 +297,7 @@ void Dos::get_time(Registers& r)
     // A clock that does not answer: the time of day from the tick count.
     Registers ticks;
     ticks.ah = 0x00;
-    machine_.interrupt(0x1A, ticks);
+    core_.interrupt(0x1A, ticks);
     const std::uint64_t count = std::uint64_t{ticks.cx} << 16 | ticks.dx;
     const std::uint64_t hundredths = count * 8640000 / bda::kTicksADay;
     r.ch = static_cast<std::uint8_t>(hundredths / 360000 % 24);
@@ -317,13 +318,13 @@ void Dos::set_time(Registers& r)
     t.cl = to_bcd(r.cl);
     t.dh = to_bcd(r.dh);
     t.dl = 0;
-    machine_.interrupt(0x1A, t);
+    core_.interrupt(0x1A, t);
     r.al = 0x00;
 }
 
 void Dos::version(Registers& r)
 {
-    const std::uint16_t v = machine_.profile().dos.version;
+    const std::uint16_t v = kernel_->profile().dos.version;
     r.al = static_cast<std::uint8_t>(v >> 8);
     r.ah = static_cast<std::uint8_t>(v);
     r.bh = 0xFF; // the OEM: the maker's own build
@@ -339,7 +340,7 @@ void Dos::break_check(Registers& r)
     case 0x01: v.set_byte(kernel::kBreakCheck, r.dl & 1); return;
     case 0x05: r.dl = 1; return; // booted from A:
     case 0x06: {
-        const std::uint16_t ver = machine_.profile().dos.version;
+        const std::uint16_t ver = kernel_->profile().dos.version;
         r.bl = static_cast<std::uint8_t>(ver >> 8);
         r.bh = static_cast<std::uint8_t>(ver);
         r.dx = 0;
@@ -352,8 +353,8 @@ void Dos::break_check(Registers& r)
 void Dos::country(Registers& r)
 {
     if (r.al != 0x00) return kernel_->succeed(r); // setting a country: nothing to change here
-    const std::uint16_t code = machine_.profile().dos.country;
-    RecordView out = machine_.view(r.ds, r.dx);
+    const std::uint16_t code = kernel_->profile().dos.country;
+    RecordView out = core_.view(r.ds, r.dx);
     for (std::uint16_t i = 0; i < 34; ++i) out.set_byte(i, 0);
     const bool domestic = code == 81;
     out.set_word(0x00, domestic ? 2 : 0); // date format: y-m-d, or m-d-y
@@ -372,7 +373,7 @@ void Dos::country(Registers& r)
 
 void Dos::parse_name(Registers& r)
 {
-    Machine& m = machine_;
+    Core& m = core_;
     std::string text;
     std::uint16_t at = r.si;
     // Leading separators go when AL bit 0 says so, blanks always.
@@ -424,7 +425,7 @@ void Dos::absolute_disk(Registers& r, bool write)
         r.ax = 0x8002; // the drive did not answer
         return call.finish();
     }
-    Memory& memory = machine_.memory();
+    Memory& memory = core_.memory();
     std::vector<std::uint8_t> data(std::size_t{r.cx} * BlockDevice::kSectorSize);
     const std::uint32_t buffer = memory.real(r.ds, r.bx);
     if (write) memory.read_block(buffer, data);

@@ -24,8 +24,9 @@
 #include "machine/dos/block_device.h"
 
 namespace machine {
-class Machine;
+class Core;
 class ProgramRegistry;
+struct Profile;
 } // namespace machine
 
 namespace machine::dos {
@@ -39,7 +40,8 @@ class FcbServices;
 
 class Dos {
 public:
-    Dos(Machine& machine, const ProgramRegistry& programs);
+    // `profile` (its floppy drives and [dos] section) and `programs` must outlive the layer.
+    Dos(Core& core, const Profile& profile, const ProgramRegistry& programs);
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
@@ -78,7 +80,7 @@ private:
     void parse_name(Registers& r);
     void extended_error(Registers& r);
 
-    Machine& machine_;
+    Core& core_;
     std::unique_ptr<DosKernel> kernel_;
     std::unique_ptr<DosConsole> console_;
     std::unique_ptr<FileTable> files_;

@@ -1,24 +1,9 @@
 #include "machine/dos/dos_boot.h"
 
-#include "machine/bios/bios.h"
-#include "machine/core/machine.h"
-#include "machine/core/program_registry.h"
-#include "machine/core/signals.h"
-#include "machine/dos/dos.h"
-#include "machine/dos/dos_kernel.h"
+#include "machine/dos/program_registry.h"
+#include "machine/profile/profile.h"
 
 namespace machine::dos {
-
-namespace {
-
-// The processor comes out of reset: where the shutdown code says to go on, or nothing for a fresh boot.
-std::optional<CodeAddress> after_reset(Machine& m)
-{
-    m.cpu_reset();
-    return m.bios().after_cpu_reset();
-}
-
-} // namespace
 
 std::string start_command(const Profile& profile, const ProgramInfo& program, std::string_view tail)
 {
@@ -26,68 +11,6 @@ std::string start_command(const Profile& profile, const ProgramInfo& program, st
     std::string command = "A:\\" + program.file();
     if (!tail.empty()) command += " " + std::string(tail);
     return command;
-}
-
-DosSession::DosSession(const ProgramRegistry& programs, std::string command, DosBootSetup setup)
-    : programs_(programs), command_(std::move(command)), setup_(std::move(setup))
-{
-}
-
-DosSession::~DosSession() = default;
-
-void DosSession::load(Machine& m)
-{
-    // The code of the programs of the boots before: it went with the memory DOS is loaded into again.
-    const CodeOwner mark = m.code().new_owner();
-    for (CodeOwner o = first_unused_owner_; o < mark; ++o) m.code().unmap_owner(o);
-    first_unused_owner_ = mark;
-
-    m.post();
-    dos_ = std::make_unique<Dos>(m, programs_);
-    dos_->load();
-    if (setup_.attach_drives) setup_.attach_drives(*dos_);
-    DosKernel& kernel = dos_->kernel();
-    if (!kernel.drives().exists(0) && kernel.drives().exists(2)) kernel.set_current_drive(2);
-}
-
-int DosSession::boot(Machine& m)
-{
-    for (;;) {
-        load(m);
-        std::optional<CodeAddress> at;
-        try {
-            return dos_->run_command(command_);
-        } catch (const CpuReset&) {
-            at = after_reset(m);
-        } catch (const Jump& j) {
-            at = j.target; // code no program of this boot owns
-        }
-        if (at) {
-            if (const std::optional<int> code = resume(m, *at)) return *code;
-        }
-    }
-}
-
-std::optional<int> DosSession::resume(Machine& m, CodeAddress at)
-{
-    // The programs' own trampolines went with the reset: every jump comes back here and goes on where it leads.
-    CodeAddress next = at;
-    std::string caller = "the resume after a reset";
-    for (;;) {
-        try {
-            if (dos_->ends_start_command(next)) return dos_->kernel().vars().word(kernel::kExitCode) & 0xFF;
-            Registers regs;
-            m.call(next, regs, caller);
-            return 0; // the code returned: nothing is left to run
-        } catch (const CpuReset&) {
-            const std::optional<CodeAddress> again = after_reset(m);
-            if (!again) return std::nullopt;
-            next = *again;
-        } catch (const Jump& j) {
-            caller = "a jump from " + next.text();
-            next = j.target;
-        }
-    }
 }
 
 } // namespace machine::dos

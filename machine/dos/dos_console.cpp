@@ -1,7 +1,7 @@
 #include "machine/dos/dos_console.h"
 
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/dos/dos_kernel.h"
 #include "machine/dos/dos_layout.h"
 
@@ -31,7 +31,7 @@ void DosConsole::reset()
     RecordView v = kernel_.vars();
     v.set_byte(kernel::kHasPendingScan, 0);
     v.set_byte(kernel::kBreakPending, 0);
-    RecordView line = kernel_.machine().view(kLineBufferSegment, 0);
+    RecordView line = kernel_.core().view(kLineBufferSegment, 0);
     line.set_byte(kLineLeft, 0);
     line.set_byte(kLineNext, 0);
 }
@@ -39,7 +39,7 @@ void DosConsole::reset()
 void DosConsole::put(std::uint8_t c)
 {
     if (c != kTab) return kernel_.put_char(c);
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     const std::uint8_t page = m.read8(bda::kSegment, bda::kActivePage);
     const auto cursor = static_cast<std::uint16_t>(bda::kCursorPositions + 2 * (page & 7));
     const std::uint8_t column = m.read8(bda::kSegment, cursor);
@@ -50,7 +50,7 @@ std::uint16_t DosConsole::next_key()
 {
     Registers r;
     r.ah = 0x00;
-    kernel_.machine().interrupt(0x16, r);
+    kernel_.core().interrupt(0x16, r);
     return r.ax;
 }
 
@@ -59,7 +59,7 @@ bool DosConsole::key_waiting()
     if (kernel_.vars().byte(kernel::kHasPendingScan)) return true;
     Registers r;
     r.ah = 0x01;
-    kernel_.machine().interrupt(0x16, r);
+    kernel_.core().interrupt(0x16, r);
     return !r.zf();
 }
 
@@ -73,7 +73,7 @@ bool DosConsole::break_waiting(const Registers& entry)
     }
     Registers r;
     r.ah = 0x01;
-    kernel_.machine().interrupt(0x16, r);
+    kernel_.core().interrupt(0x16, r);
     // 0000h is what the BIOS leaves in the buffer for Ctrl+Break.
     if (r.zf() || (r.al != kCtrlC && r.ax != 0x0000)) return false;
     next_key();
@@ -167,7 +167,7 @@ void DosConsole::read_no_echo(Registers& r)
 void DosConsole::write_string(Registers& r)
 {
     while (break_waiting(r)) {}
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     for (std::uint32_t i = 0; i < kStringMax; ++i) {
         const std::uint8_t c = m.read8(r.ds, static_cast<std::uint16_t>(r.dx + i));
         if (c == '$') break;
@@ -209,7 +209,7 @@ bool DosConsole::edit_line(const Registers& entry, std::vector<std::uint8_t>& li
 void DosConsole::read_line(Registers& r)
 {
     const Registers entry = r;
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     RecordView buffer = m.view(r.ds, r.dx);
     const std::uint8_t max = buffer.byte(0);
     if (max == 0) return;
@@ -232,7 +232,7 @@ void DosConsole::flush_then(Registers& r)
     for (int i = 0; i < 64; ++i) {
         Registers k;
         k.ah = 0x01;
-        kernel_.machine().interrupt(0x16, k);
+        kernel_.core().interrupt(0x16, k);
         if (k.zf()) break;
         next_key();
     }
@@ -248,7 +248,7 @@ void DosConsole::flush_then(Registers& r)
 
 std::vector<std::uint8_t> DosConsole::device_read(const Registers& entry, std::size_t count)
 {
-    RecordView line = kernel_.machine().view(kLineBufferSegment, 0);
+    RecordView line = kernel_.core().view(kLineBufferSegment, 0);
     if (line.byte(kLineLeft) == 0) {
         std::vector<std::uint8_t> text;
         while (!edit_line(entry, text, kLineMax - 1)) {}

@@ -1,6 +1,6 @@
 #include "machine/dos/dos_directory.h"
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/dos/dos_files.h"
 #include "machine/dos/dos_kernel.h"
 #include "machine/dos/dos_layout.h"
@@ -16,7 +16,7 @@ constexpr std::uint16_t kDirectoryBuffer = 64;
 template <class Op>
 void DirectoryCalls::on_path(Registers& r, Op op)
 {
-    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.core(), r.ds, r.dx);
     const LocatedPath at = kernel_.drives().locate(path, kernel_.current_drive());
     if (!at.volume) return kernel_.fail(r, at.error);
     const FatError e = op(*at.volume, at.path);
@@ -41,7 +41,7 @@ void DirectoryCalls::change_directory(Registers& r)
 
 void DirectoryCalls::remove(Registers& r)
 {
-    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.core(), r.ds, r.dx);
     if (device_named(path)) return kernel_.fail(r, error::access_denied);
     on_path(r, [](FatVolume& v, const std::string& p) { return v.remove(p); });
 }
@@ -63,7 +63,7 @@ void DirectoryCalls::attributes(Registers& r)
 
 void DirectoryCalls::rename(Registers& r)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     const std::string from = read_path(m, r.ds, r.dx);
     const std::string to = read_path(m, r.es, r.di);
     DosDrives& drives = kernel_.drives();
@@ -82,7 +82,7 @@ void DirectoryCalls::current_directory(Registers& r)
     const VolumeResult v = kernel_.drives().volume(drive);
     if (!v.volume) return kernel_.fail(r, v.error == error::invalid_drive ? error::invalid_drive : v.error);
     const std::string dir = v.volume->current_directory().substr(1); // without the leading backslash
-    RecordView out = kernel_.machine().view(r.ds, r.si);
+    RecordView out = kernel_.core().view(r.ds, r.si);
     for (std::uint16_t i = 0; i < kDirectoryBuffer; ++i)
         out.set_byte(i, i < dir.size() ? static_cast<std::uint8_t>(dir[i]) : 0);
     r.ax = 0x0100;
@@ -107,7 +107,7 @@ void DirectoryCalls::free_space(Registers& r)
 void DirectoryCalls::store_found(const FindState& state, std::uint8_t drive, const FoundEntry& found)
 {
     const CodeAddress dta = kernel_.dta();
-    RecordView d = kernel_.machine().view(dta.segment, dta.offset);
+    RecordView d = kernel_.core().view(dta.segment, dta.offset);
     d.set_byte(find_area::kDrive, static_cast<std::uint8_t>('A' + drive));
     for (std::uint16_t i = 0; i < 11; ++i)
         d.set_byte(find_area::kPattern + i, static_cast<std::uint8_t>(state.pattern[i]));
@@ -125,7 +125,7 @@ void DirectoryCalls::store_found(const FindState& state, std::uint8_t drive, con
 
 void DirectoryCalls::find_first(Registers& r)
 {
-    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.core(), r.ds, r.dx);
     const LocatedPath at = kernel_.drives().locate(path, kernel_.current_drive());
     if (!at.volume) return kernel_.fail(r, at.error);
     FindState state;
@@ -138,7 +138,7 @@ void DirectoryCalls::find_first(Registers& r)
 void DirectoryCalls::find_next(Registers& r)
 {
     const CodeAddress dta = kernel_.dta();
-    const RecordView d = kernel_.machine().view(dta.segment, dta.offset);
+    const RecordView d = kernel_.core().view(dta.segment, dta.offset);
     const std::uint8_t letter = d.byte(find_area::kDrive);
     if (letter < 'A' || letter >= 'A' + kDriveCount) return kernel_.fail(r, error::no_more_files);
     const auto drive = static_cast<std::uint8_t>(letter - 'A');

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/fat_types.h"
@@ -71,7 +71,7 @@ std::uint16_t dos_error_for(BlockStatus status)
 
 // --- BiosFloppy ---------------------------------------------------------------------------------------------------
 
-BiosFloppy::BiosFloppy(Machine& machine, std::uint8_t unit) : machine_(machine), unit_(unit) {}
+BiosFloppy::BiosFloppy(Core& machine, std::uint8_t unit) : core_(machine), unit_(unit) {}
 
 std::uint8_t BiosFloppy::call_bios(std::uint8_t function, std::uint32_t lba, std::uint32_t count)
 {
@@ -86,7 +86,7 @@ std::uint8_t BiosFloppy::call_bios(std::uint8_t function, std::uint32_t lba, std
     r.dl = unit_;
     r.es = kTransferSegment;
     r.bx = 0;
-    machine_.interrupt(0x13, r);
+    core_.interrupt(0x13, r);
     if (!r.cf()) return diskette_status::kOk;
     return r.ah ? r.ah : diskette_status::kControllerFailure;
 }
@@ -109,7 +109,7 @@ BlockStatus BiosFloppy::transfer(std::uint32_t lba, std::uint32_t count, bool wr
         Registers r;
         r.ah = kReset;
         r.dl = unit_;
-        machine_.interrupt(0x13, r);
+        core_.interrupt(0x13, r);
     }
 }
 
@@ -135,7 +135,7 @@ BlockStatus BiosFloppy::read(std::uint32_t lba, std::span<std::uint8_t> data)
             }
         }
         const std::uint32_t count = std::min(total - done, ahead_first_ + ahead_count_ - at);
-        machine_.memory().read_block(transfer_address() + (at - ahead_first_) * kSectorSize,
+        core_.memory().read_block(transfer_address() + (at - ahead_first_) * kSectorSize,
                                      data.subspan(done * kSectorSize, count * kSectorSize));
         done += count;
     }
@@ -152,7 +152,7 @@ BlockStatus BiosFloppy::write(std::uint32_t lba, std::span<const std::uint8_t> d
         const std::uint32_t at = lba + done;
         const std::uint32_t count =
             std::min({total - done, sectors_per_track_ - at % sectors_per_track_, std::uint32_t{kTransferSectors}});
-        machine_.memory().write_block(transfer_address(), data.subspan(done * kSectorSize, count * kSectorSize));
+        core_.memory().write_block(transfer_address(), data.subspan(done * kSectorSize, count * kSectorSize));
         if (const BlockStatus s = transfer(at, count, true); s != BlockStatus::ok) return s;
         done += count;
     }
@@ -168,7 +168,7 @@ BlockStatus BiosFloppy::probe()
     heads_ = 1;
     if (const BlockStatus s = transfer(0, 1, false); s != BlockStatus::ok) return s;
     std::array<std::uint8_t, kSectorSize> sector{};
-    machine_.memory().read_block(transfer_address(), sector);
+    core_.memory().read_block(transfer_address(), sector);
     const BiosParameterBlock bpb = read_bpb(sector);
     // A floppy's BPB must name a geometry a floppy drive can have, or the sectors would be looked for elsewhere.
     const bool usable = bpb.sectors_per_track >= 8 && bpb.sectors_per_track <= 36 && bpb.heads >= 1 &&
@@ -196,7 +196,7 @@ bool BiosFloppy::change_line_active()
     Registers r;
     r.ah = kChangeStatus;
     r.dl = unit_;
-    machine_.interrupt(0x13, r);
+    core_.interrupt(0x13, r);
     return r.cf() && r.ah == diskette_status::kMediaChanged;
 }
 

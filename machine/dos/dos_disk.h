@@ -25,7 +25,7 @@
 #include "machine/dos/fat_bpb.h"
 
 namespace machine {
-class Machine;
+class Core;
 }
 
 namespace machine::dos {
@@ -66,7 +66,7 @@ std::uint16_t dos_error_for(BlockStatus status);
 
 class BiosFloppy : public BlockDevice {
 public:
-    BiosFloppy(Machine& machine, std::uint8_t unit);
+    BiosFloppy(Core& machine, std::uint8_t unit);
 
     // Reads the boot sector and takes the geometry from its BPB. A boot sector whose BPB names no floppy
     // geometry fails as an unknown medium (last_status() 0Ch).
@@ -90,7 +90,7 @@ private:
     BlockStatus transfer(std::uint32_t lba, std::uint32_t count, bool write);
     std::uint8_t call_bios(std::uint8_t function, std::uint32_t lba, std::uint32_t count);
 
-    Machine& machine_;
+    Core& core_;
     std::uint8_t unit_;
     std::uint16_t sectors_per_track_ = 18;
     std::uint16_t heads_ = 2;

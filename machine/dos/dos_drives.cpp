@@ -2,8 +2,7 @@
 
 #include <cctype>
 
-#include "machine/core/machine.h"
-#include "machine/disk/floppy_drive.h"
+#include "machine/core/core.h"
 #include "machine/dos/dos_layout.h"
 
 namespace machine::dos {
@@ -18,8 +17,9 @@ std::optional<DrivePath> split_drive(std::string_view path, std::uint8_t current
     return DrivePath{current, path};
 }
 
-DosDrives::DosDrives(Machine& machine, GuardedDevice::Handler critical, std::function<DosStamp()> clock)
-    : machine_(machine), critical_(std::move(critical)), clock_(std::move(clock))
+DosDrives::DosDrives(Core& machine, std::array<bool, 2> floppies, GuardedDevice::Handler critical,
+                     std::function<DosStamp()> clock)
+    : core_(machine), floppies_(floppies), critical_(std::move(critical)), clock_(std::move(clock))
 {
 }
 
@@ -39,8 +39,8 @@ void DosDrives::reset()
     for (std::uint8_t i = 0; i < kDriveCount; ++i) {
         Drive& d = drives_[i];
         d = Drive{};
-        if (i < 2 && machine_.floppy(i).installed()) {
-            d.floppy = std::make_unique<BiosFloppy>(machine_, i);
+        if (i < 2 && floppies_[i]) {
+            d.floppy = std::make_unique<BiosFloppy>(core_, i);
             d.device = d.floppy.get();
             make_guard(d, i);
         }

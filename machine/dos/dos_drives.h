@@ -19,7 +19,7 @@
 #include "machine/dos/fat.h"
 
 namespace machine {
-class Machine;
+class Core;
 }
 
 namespace machine::dos {
@@ -49,7 +49,9 @@ struct LocatedPath {
 
 class DosDrives {
 public:
-    DosDrives(Machine& machine, GuardedDevice::Handler critical, std::function<DosStamp()> clock);
+    // `floppies`: which of the board's floppy drives 0 and 1 are fitted.
+    DosDrives(Core& machine, std::array<bool, 2> floppies, GuardedDevice::Handler critical,
+              std::function<DosStamp()> clock);
     ~DosDrives();
 
     // Drives A and B from the machine's floppy drives; drives C on lose whatever was attached.
@@ -94,7 +96,8 @@ private:
     bool medium_changed(Drive& d);
     void make_guard(Drive& d, std::uint8_t drive);
 
-    Machine& machine_;
+    Core& core_;
+    std::array<bool, 2> floppies_;
     GuardedDevice::Handler critical_;
     std::function<DosStamp()> clock_;
     std::array<Drive, kDriveCount> drives_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/dos/dos_kernel.h"
 #include "machine/dos/dos_layout.h"
 
@@ -32,7 +32,7 @@ void FcbServices::reset()
 
 RecordView FcbServices::body(const Registers& r, std::uint8_t* attributes)
 {
-    RecordView f = kernel_.machine().view(r.ds, r.dx);
+    RecordView f = kernel_.core().view(r.ds, r.dx);
     const bool extended = f.byte(0) == fcb::kExtended;
     if (attributes) *attributes = extended ? f.byte(6) : 0;
     return extended ? f.at(7) : f;
@@ -100,8 +100,8 @@ void FcbServices::close(Registers& r)
 void FcbServices::store_found(const Registers& r, std::uint8_t drive, const FoundEntry& found)
 {
     const CodeAddress dta = kernel_.dta();
-    RecordView out = kernel_.machine().view(dta.segment, dta.offset);
-    const RecordView in = kernel_.machine().view(r.ds, r.dx);
+    RecordView out = kernel_.core().view(dta.segment, dta.offset);
+    const RecordView in = kernel_.core().view(r.ds, r.dx);
     if (in.byte(0) == fcb::kExtended) {
         for (std::uint16_t i = 0; i < 7; ++i) out.set_byte(i, in.byte(i));
         out = out.at(7);
@@ -202,7 +202,7 @@ void FcbServices::block_read(Registers& r)
         }
         got = *read;
     }
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     m.memory().write_block(m.memory().real(dta.segment, dta.offset), data);
     const std::uint32_t next = record + static_cast<std::uint32_t>(records);
     f.set_dword(fcb::kRandomRecord, next);

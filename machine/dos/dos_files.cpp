@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/dos/dos_console.h"
 #include "machine/dos/dos_kernel.h"
 #include "machine/dos/dos_layout.h"
@@ -60,7 +60,7 @@ std::optional<CharDevice> device_named(std::string_view path)
     return std::nullopt;
 }
 
-std::string read_path(Machine& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max)
+std::string read_path(Core& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max)
 {
     std::string out;
     for (std::size_t i = 0; i < max; ++i) {
@@ -84,13 +84,13 @@ void FileTable::reset()
 
 RecordView FileTable::handles(std::uint16_t psp)
 {
-    const RecordView p = kernel_.machine().view(psp, 0);
-    return kernel_.machine().view(p.word(psp::kHandleTable + 2), p.word(psp::kHandleTable));
+    const RecordView p = kernel_.core().view(psp, 0);
+    return kernel_.core().view(p.word(psp::kHandleTable + 2), p.word(psp::kHandleTable));
 }
 
 std::uint16_t FileTable::handle_count(std::uint16_t psp)
 {
-    return std::min<std::uint16_t>(kernel_.machine().view(psp, 0).word(psp::kHandleCount), 255);
+    return std::min<std::uint16_t>(kernel_.core().view(psp, 0).word(psp::kHandleCount), 255);
 }
 
 void FileTable::set_standard_handles(std::uint16_t psp)
@@ -169,7 +169,7 @@ void FileTable::give_handle(Registers& r, OpenFile file)
 
 void FileTable::open_path(Registers& r, std::uint8_t mode, bool create, std::uint8_t attributes, CreateMode how)
 {
-    const std::string path = read_path(kernel_.machine(), r.ds, r.dx);
+    const std::string path = read_path(kernel_.core(), r.ds, r.dx);
     if (const auto device = device_named(path)) return give_handle(r, OpenFile{.device = device, .mode = mode});
     const LocatedPath at = kernel_.drives().locate(path, kernel_.current_drive());
     if (!at.volume) return kernel_.fail(r, at.error);
@@ -215,7 +215,7 @@ std::vector<std::uint8_t> FileTable::read_device(const Registers& entry, CharDev
         Registers c;
         c.ah = 0x02;
         c.dx = 0;
-        kernel_.machine().interrupt(0x14, c);
+        kernel_.core().interrupt(0x14, c);
         if (c.ah & 0x80) break; // the line timed out
         out.push_back(c.al);
     }
@@ -229,7 +229,7 @@ bool FileTable::print(std::uint8_t c)
         p.ah = 0x00;
         p.al = c;
         p.dx = 0;
-        kernel_.machine().interrupt(0x17, p);
+        kernel_.core().interrupt(0x17, p);
         constexpr std::uint8_t kTimeOut = 0x01, kIoError = 0x08, kOutOfPaper = 0x20;
         if (!(p.ah & (kTimeOut | kIoError | kOutOfPaper))) return true;
         const std::uint8_t code = p.ah & kOutOfPaper ? critical_code::out_of_paper
@@ -259,7 +259,7 @@ std::size_t FileTable::write_device(const Registers& entry, CharDevice device, s
             c.ah = 0x01;
             c.al = bytes[done];
             c.dx = 0;
-            kernel_.machine().interrupt(0x14, c);
+            kernel_.core().interrupt(0x14, c);
             if (c.ah & 0x80) break;
         }
         return done;
@@ -273,7 +273,7 @@ void FileTable::read(Registers& r)
     OpenFile* f = entry(r.bx);
     if (!f) return kernel_.fail(r, error::invalid_handle);
     if (!may_read(f->mode)) return kernel_.fail(r, error::access_denied);
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     std::vector<std::uint8_t> data;
     if (f->device) {
         data = read_device(r, *f->device, r.cx);
@@ -294,7 +294,7 @@ void FileTable::write(Registers& r)
     OpenFile* f = entry(r.bx);
     if (!f) return kernel_.fail(r, error::invalid_handle);
     if (!may_write(f->mode)) return kernel_.fail(r, error::access_denied);
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     std::vector<std::uint8_t> data(r.cx);
     m.memory().read_block(m.memory().real(r.ds, r.dx), data);
     if (f->device) {

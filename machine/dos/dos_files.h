@@ -21,7 +21,7 @@
 #include "machine/dos/fat.h"
 
 namespace machine {
-class Machine;
+class Core;
 }
 
 namespace machine::dos {
@@ -36,7 +36,7 @@ std::optional<CharDevice> device_named(std::string_view path);
 
 // A path as a program passes it: ASCIIZ in simulated memory, at most `max` characters, the blanks at its end
 // dropped as DOS drops them (the suite's loaders pad a name to its table's width).
-std::string read_path(Machine& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max = 128);
+std::string read_path(Core& machine, std::uint16_t segment, std::uint16_t offset, std::size_t max = 128);
 
 class FileTable {
 public:

@@ -1,9 +1,10 @@
 #include "machine/dos/dos_kernel.h"
 
 #include "machine/bios/data_area.h"
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/dos/dos_layout.h"
+#include "machine/profile/profile.h"
 
 namespace machine::dos {
 
@@ -32,14 +33,15 @@ ErrorInfo info_for(std::uint16_t code)
 
 } // namespace
 
-DosKernel::DosKernel(Machine& machine, const ProgramRegistry& programs)
-    : machine_(machine), programs_(programs), arena_(machine.memory()),
+DosKernel::DosKernel(Core& core, const Profile& profile, const ProgramRegistry& programs)
+    : core_(core), profile_(profile), programs_(programs), arena_(core.memory()),
       drives_(
-          machine, [this](const CriticalError& e) { return critical_error(e); }, [this] { return now(); })
+          core, {profile.floppy[0].type != FloppyType::None, profile.floppy[1].type != FloppyType::None},
+          [this](const CriticalError& e) { return critical_error(e); }, [this] { return now(); })
 {
 }
 
-RecordView DosKernel::vars() { return machine_.view(kKernelSegment, 0); }
+RecordView DosKernel::vars() { return core_.view(kKernelSegment, 0); }
 
 std::uint16_t DosKernel::current_psp() { return vars().word(kernel::kCurrentPsp); }
 void DosKernel::set_current_psp(std::uint16_t psp) { vars().set_word(kernel::kCurrentPsp, psp); }
@@ -121,7 +123,7 @@ CriticalAnswer DosKernel::critical_error(const CriticalError& e)
     r.si = kernel::kBlockDeviceHeader;
     v.set_byte(kernel::kInCriticalError, 1);
     try {
-        machine_.interrupt(0x24, r);
+        core_.interrupt(0x24, r);
     } catch (...) {
         v.set_byte(kernel::kInCriticalError, 0);
         if (!call) throw;
@@ -142,7 +144,7 @@ void DosKernel::ctrl_c(const Registers& entry)
     for (const char c : {'^', 'C', '\r', '\n'}) put_char(static_cast<std::uint8_t>(c));
     Registers r = entry;
     r.set_cf(false);
-    machine_.interrupt(0x23, r);
+    core_.interrupt(0x23, r);
     if (r.cf()) end_program(0, exit_type::ctrl_c);
 }
 
@@ -151,7 +153,7 @@ CodeAddress DosKernel::place_code(std::string name, NativeFn fn)
     if (next_code_ + 4 > kCodeEnd) throw MachineFault("the DOS layer ran out of code space");
     const CodeAddress at{kCodeSegment, next_code_};
     next_code_ = static_cast<std::uint16_t>(next_code_ + 4);
-    machine_.code().map(at, std::move(name), std::move(fn));
+    core_.code().map(at, std::move(name), std::move(fn));
     return at;
 }
 
@@ -161,10 +163,10 @@ DosStamp DosKernel::now()
 {
     Registers date;
     date.ah = 0x04;
-    machine_.interrupt(0x1A, date);
+    core_.interrupt(0x1A, date);
     Registers time;
     time.ah = 0x02;
-    machine_.interrupt(0x1A, time);
+    core_.interrupt(0x1A, time);
     if (date.cf() || time.cf()) return DosStamp{};
     const int year = from_bcd(date.ch) * 100 + from_bcd(date.cl);
     if (year < 1980 || year > 2107) return DosStamp{};
@@ -177,9 +179,9 @@ void DosKernel::put_char(std::uint8_t c)
     Registers r;
     r.ah = 0x0E;
     r.al = c;
-    r.bh = machine_.read8(bda::kSegment, bda::kActivePage);
+    r.bh = core_.read8(bda::kSegment, bda::kActivePage);
     r.bl = 0x07;
-    machine_.interrupt(0x10, r);
+    core_.interrupt(0x10, r);
 }
 
 } // namespace machine::dos

@@ -24,17 +24,19 @@
 #include "machine/dos/fat_types.h"
 
 namespace machine {
-class Machine;
+class Core;
 class ProgramRegistry;
+struct Profile;
 } // namespace machine
 
 namespace machine::dos {
 
 class DosKernel {
 public:
-    DosKernel(Machine& machine, const ProgramRegistry& programs);
+    DosKernel(Core& core, const Profile& profile, const ProgramRegistry& programs);
 
-    Machine& machine() { return machine_; }
+    Core& core() { return core_; }
+    const Profile& profile() const { return profile_; }
     const ProgramRegistry& programs() const { return programs_; }
     MemoryArena& arena() { return arena_; }
     DosDrives& drives() { return drives_; }
@@ -91,7 +93,8 @@ public:
     void put_char(std::uint8_t c);
 
 private:
-    Machine& machine_;
+    Core& core_;
+    const Profile& profile_;
     const ProgramRegistry& programs_;
     MemoryArena arena_;
     DosDrives drives_;

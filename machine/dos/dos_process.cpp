@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 
-#include "machine/core/machine.h"
-#include "machine/core/program_registry.h"
+#include "machine/core/core.h"
+#include "machine/dos/program_registry.h"
 #include "machine/core/signals.h"
 #include "machine/core/trampoline.h"
 #include "machine/dos/dos_files.h"
@@ -100,7 +100,7 @@ void ProcessControl::load()
         throw MachineFault("the command interpreter's process was ended");
     });
 
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     MemoryArena& arena = kernel_.arena();
     const ArenaResult env = arena.allocate(paragraphs_for(kRootEnvironment.size()), mcb::kSystem);
     const ArenaResult psp = arena.allocate(psp::kParagraphs, mcb::kSystem);
@@ -125,7 +125,7 @@ void ProcessControl::load()
 void ProcessControl::build_psp(std::uint16_t psp, std::uint16_t parent, std::uint16_t environment,
                                const ExecRequest& request, CodeAddress terminate)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     RecordView p = m.view(psp, 0);
     for (std::uint16_t i = 0; i < psp::kSize; ++i) p.set_byte(i, 0);
     p.set_byte(psp::kInt20, 0xCD);
@@ -161,7 +161,7 @@ void ProcessControl::build_psp(std::uint16_t psp, std::uint16_t parent, std::uin
 
 void ProcessControl::start_psp_code(std::uint16_t psp, CodeOwner owner)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     m.code().map({psp, psp::kInt20}, "INT 20H of a PSP", [&m](Registers& r) { m.interrupt(0x20, r); }, owner);
     m.code().map({psp, psp::kDosCall}, "INT 21H of a PSP", [&m](Registers& r) { m.interrupt(0x21, r); }, owner);
 }
@@ -169,7 +169,7 @@ void ProcessControl::start_psp_code(std::uint16_t psp, CodeOwner owner)
 std::uint16_t ProcessControl::make_environment(std::uint16_t source, const std::string& program_path,
                                                std::uint16_t& segment)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     std::vector<std::uint8_t> env;
     if (source != 0) {
         const RecordView s = m.view(source, 0);
@@ -202,7 +202,7 @@ std::uint16_t ProcessControl::make_environment(std::uint16_t source, const std::
 std::uint16_t ProcessControl::load_file(const ExecRequest& request, Loaded& loaded, std::uint16_t& psp,
                                         std::uint16_t& environment)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     if (device_named(request.path)) return error::file_not_found;
     const LocatedPath at = kernel_.drives().locate(request.path, kernel_.current_drive());
     if (!at.volume) return at.error;
@@ -265,17 +265,17 @@ std::uint16_t ProcessControl::load_file(const ExecRequest& request, Loaded& load
 NativeFn ProcessControl::program_body(const ProgramInfo& info, std::uint16_t psp)
 {
     return [this, &info, psp](Registers& regs) {
-        info.main(kernel_.machine(), regs);
+        info.main(kernel_.core(), regs);
         // A return from the entry lands on the INT 20H at PSP:0000, as the zero word on a program's stack sent it.
         Registers back = regs;
-        kernel_.machine().call({psp, psp::kInt20}, back, "the return from " + info.name + "'s entry");
+        kernel_.core().call({psp, psp::kInt20}, back, "the return from " + info.name + "'s entry");
     };
 }
 
 std::uint16_t ProcessControl::run(const ExecRequest& request)
 {
     if (depth_ >= kMaxDepth) return error::insufficient_memory;
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     Loaded loaded;
     std::uint16_t psp = 0, environment = 0;
     if (const std::uint16_t e = load_file(request, loaded, psp, environment)) return e;
@@ -359,7 +359,7 @@ bool ProcessControl::drive_valid(const std::vector<std::uint8_t>& fcb)
 void ProcessControl::exec(Registers& r)
 {
     if (r.al != 0x00) return kernel_.fail(r, error::invalid_function);
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     ExecRequest request;
     request.path = read_path(m, r.ds, r.dx);
     const RecordView block = m.view(r.es, r.bx);
@@ -381,7 +381,7 @@ void ProcessControl::exec(Registers& r)
 
 void ProcessControl::loaded(std::uint16_t segment, std::uint16_t offset, std::uint32_t bytes)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     const std::uint32_t linear = m.memory().real(segment, offset);
     std::array<std::uint8_t, kProgramHeaderMax> head{};
     const std::size_t n = std::min<std::size_t>(bytes, head.size());
@@ -407,7 +407,7 @@ void ProcessControl::run_image(const ProgramInfo& info, std::uint32_t entry, Cod
 {
     if (depth_ >= kMaxDepth)
         throw MachineFault("programs started inside each other " + std::to_string(kMaxDepth) + " deep");
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     // An image runs as the process of the PSP 100h bytes below it, as a COM program does.
     const bool has_psp = entry >= psp::kSize && (entry - psp::kSize) % 16 == 0 &&
                          m.memory().peek(entry - psp::kSize) == 0xCD && m.memory().peek(entry - psp::kSize + 1) == 0x20;
@@ -450,7 +450,7 @@ bool ProcessControl::running_owner(CodeOwner owner) const
 
 void ProcessControl::unmap_code_in(std::uint16_t segment, std::uint16_t paragraphs)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     const std::uint32_t from = static_cast<std::uint32_t>(segment) << 4;
     const std::uint32_t to = from + paragraphs * 16u;
     std::erase_if(code_, [&](const Code& c) {
@@ -462,7 +462,7 @@ void ProcessControl::unmap_code_in(std::uint16_t segment, std::uint16_t paragrap
 
 void ProcessControl::clean_up(std::uint16_t psp, bool resident)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     const RecordView p = m.view(psp, 0);
     const auto far = [&](std::uint16_t at) { return CodeAddress{p.word(at + 2), p.word(at)}; };
     m.set_vector(0x22, far(psp::kTerminate));
@@ -500,7 +500,7 @@ void ProcessControl::end_program(std::uint8_t code, std::uint8_t how)
     // The call the handler interrupted still holds the program's files and memory.
     if (kernel_.vars().byte(kernel::kInCriticalError))
         throw MachineFault("a program ended inside its critical-error handler (INT 24H), which DOS does not allow");
-    const RecordView p = kernel_.machine().view(psp, 0);
+    const RecordView p = kernel_.core().view(psp, 0);
     const CodeAddress target{p.word(psp::kTerminate + 2), p.word(psp::kTerminate)};
     kernel_.vars().set_word(kernel::kExitCode, static_cast<std::uint16_t>(how << 8 | code));
     clean_up(psp, how == exit_type::resident);
@@ -532,7 +532,7 @@ void ProcessControl::exit_code(Registers& r)
 
 void ProcessControl::create_psp(Registers& r)
 {
-    Machine& m = kernel_.machine();
+    Core& m = kernel_.core();
     const std::uint16_t current = kernel_.current_psp();
     // DOS copies the prefix at the caller's code segment.
     const std::uint16_t source = r.cs ? r.cs : current;
@@ -576,7 +576,7 @@ void ProcessControl::allocate(Registers& r)
 void ProcessControl::release(Registers& r)
 {
     if (const std::uint16_t e = kernel_.arena().release(r.es)) return kernel_.fail(r, e);
-    unmap_code_in(r.es, kernel_.machine().view(static_cast<std::uint16_t>(r.es - 1), 0).word(mcb::kSize));
+    unmap_code_in(r.es, kernel_.core().view(static_cast<std::uint16_t>(r.es - 1), 0).word(mcb::kSize));
     kernel_.succeed(r);
 }
 

@@ -1,12 +1,12 @@
 #include "machine/dos/dos_program.h"
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/dos/dos_layout.h"
 
 namespace machine::dos {
 
-std::string command_tail(Machine& machine, std::uint16_t psp)
+std::string command_tail(Core& machine, std::uint16_t psp)
 {
     const RecordView p = machine.view(psp, psp::kCommandTail);
     std::string tail;
@@ -19,7 +19,7 @@ std::string command_tail(Machine& machine, std::uint16_t psp)
     return tail;
 }
 
-CodeOwner program_owner(Machine& machine, const Registers& entry)
+CodeOwner program_owner(Core& machine, const Registers& entry)
 {
     // An executable is entered at its load segment's offset 0, an image at PSP:0100h.
     for (const std::uint16_t offset : {std::uint16_t{0x0000}, psp::kSize}) {
@@ -29,7 +29,7 @@ CodeOwner program_owner(Machine& machine, const Registers& entry)
     throw MachineFault("no program code at " + CodeAddress{entry.cs, 0}.text() + " to take the owner from");
 }
 
-void end_program(Machine& machine, std::uint8_t code)
+void end_program(Core& machine, std::uint8_t code)
 {
     Registers r;
     r.ah = 0x4C;

@@ -10,23 +10,24 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/core/machine.h"
-#include "machine/core/program_registry.h"
+#include "machine/assembly/machine.h"
 #include "machine/core/trampoline.h"
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/dos_program.h"
+#include "machine/dos/program_registry.h"
 #include "testkit/session.h"
 
 namespace machine::dos::testing {
 
 using Main = std::function<void(Machine&, Registers&)>;
 
-// A program of a test's registry: small (4 KB), so a session loads it fast.
+// A program of a test's registry: small (4 KB), so a session loads it fast. Its body reaches the whole machine.
 inline ProgramInfo program(std::string name, Main main, std::string file = {}, std::vector<std::string> floppy = {})
 {
-    ProgramInfo p{std::move(name), "a test program", nullptr, std::move(main)};
+    ProgramInfo p{std::move(name), "a test program", nullptr, nullptr};
+    if (main) p.main = [main = std::move(main)](Core& core, Registers& entry) { main(Machine::of(core), entry); };
     p.file_name = std::move(file);
     p.image_paragraphs = 0x100;
     p.floppy_programs = std::move(floppy);

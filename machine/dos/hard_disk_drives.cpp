@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 
-#include "machine/core/machine.h"
 #include "machine/devices/ata.h"
 #include "machine/disk/disk_image.h"
 #include "machine/dos/dos.h"
@@ -51,14 +50,14 @@ struct Disks {
 
 } // namespace
 
-DosBootSetup hard_disk_drives(Machine& machine)
+DosBootSetup hard_disk_drives(AtaController& ata)
 {
     // The devices outlive every Dos the boots make: the setup that holds them lives as long as the session.
     auto disks = std::make_shared<Disks>();
-    return DosBootSetup{[&machine, disks](Dos& dos) {
+    return DosBootSetup{[&ata, disks](Dos& dos) {
         char letter = 'C';
         for (int unit = 0; unit < 2; ++unit) {
-            DiskImage* image = machine.ata().drive(unit).image();
+            DiskImage* image = ata.drive(unit).image();
             if (!image) continue;
             if (!disks->images[unit]) disks->images[unit] = std::make_unique<ImageBlocks>(*image);
             const auto entry = find_dos_partition(*disks->images[unit]);

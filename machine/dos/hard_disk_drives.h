@@ -6,11 +6,11 @@
 
 namespace machine {
 
-class Machine;
+class AtaController;
 
 namespace dos {
 
-DosBootSetup hard_disk_drives(Machine& machine);
+DosBootSetup hard_disk_drives(AtaController& ata);
 
 } // namespace dos
 } // namespace machine

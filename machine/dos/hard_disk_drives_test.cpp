@@ -46,7 +46,7 @@ TEST(HardDiskDrives, TheDiskWithADosPartitionIsDriveC)
     })});
     DosBootSetup drives;
     testkit::Session s(p, programs, "C", "", {.attach_drives = [&](Dos& d) { drives.attach_drives(d); }});
-    drives = hard_disk_drives(s.machine());
+    drives = hard_disk_drives(s.machine().ata());
     s.run_until_idle();
     ASSERT_TRUE(s.ended()) << s.fault();
     EXPECT_EQ(read_back, "kept on drive C");
@@ -66,7 +66,7 @@ TEST(HardDiskDrives, ABlankDiskGetsNoDriveLetter)
     })});
     DosBootSetup drives;
     testkit::Session s(Profile{}, programs, "C", "", {.attach_drives = [&](Dos& d) { drives.attach_drives(d); }});
-    drives = hard_disk_drives(s.machine());
+    drives = hard_disk_drives(s.machine().ata());
     s.run_until_idle();
     ASSERT_TRUE(s.ended()) << s.fault();
     ASSERT_TRUE(error.has_value()) << "a blank disk has no file system to create a file in";

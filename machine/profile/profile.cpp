@@ -289,6 +289,14 @@ std::string read_whole_file(const std::filesystem::path& path)
 
 } // namespace
 
+std::vector<Profile::Firmware::SetupItem> shipped_setup_items()
+{
+    return {
+        {0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1}, {0x0106, 1},
+        {0x0110, 1}, {0x0115, 0}, {0x011F, 0}, {0x0122, 0}, {0x0501, 0},
+    };
+}
+
 ProfileError::ProfileError(std::string_view source, std::uint32_t line, std::string_view message)
     : std::runtime_error(std::string(source) + (line ? ":" + std::to_string(line) : std::string()) + ": " +
                          std::string(message))

@@ -3,7 +3,9 @@
 // Each model's data builds its healthy default as a Profile value; a user's TOML file then changes only the keys it
 // names and may add faults. The file's sections mirror the members: [identity], [memory], [cpu], [clock],
 // [drive.A] to [drive.D], [ports], [system_registers], [boot_rom], [psu_micro], [[fault]] and [start]. A
-// default-constructed Profile is a generic healthy PC.
+// default-constructed Profile is a plain healthy AT-class PC of no particular model: the AT's model byte, no
+// maker's name or version texts in its firmware and chips, none of the maker's setup items. Each model's default
+// machine gives its own.
 #pragma once
 
 #include <array>
@@ -35,16 +37,17 @@ enum class DisplayOutput { Lcd, Crt, Both };
 
 struct Profile {
     struct Identity {
-        std::uint8_t model_byte = 0xFC; // at F000:FFFE
+        std::uint8_t model_byte = 0xFC; // at F000:FFFE (FCh: the AT's)
         std::uint8_t submodel_byte = 0;
         std::uint8_t machine_id = 0; // the byte at FFFF:000A
-        std::string bios_version = "V1.30"; // at most 8 characters: it has a fixed field in the ROM
-        std::string maker = "KELDANO";      // at most 8 characters, likewise
-        std::uint8_t cpu_type = 0;          // 0..15, the high nibble of F000:E216
+        std::string bios_version{};  // the maker's version text, "V1.30" form; at most 8 characters: it has a
+                                     // fixed field in the ROM (blank without one)
+        std::string maker{};         // the maker's name in the configuration table, at most 8 characters
+        std::uint8_t cpu_type = 0;   // 0..15, the high nibble of F000:E216
         // The maker's BIOS information block: the market nibble (8 = domestic model), the flag byte (bit 0:
         // the 2HD mode gate), and two more bytes some programs read.
         std::uint8_t info_market = 0;
-        std::uint8_t info_flags = 0x01;
+        std::uint8_t info_flags = 0;
         std::uint8_t info_19 = 0;
         std::uint8_t info_1a = 0;
         friend bool operator==(const Identity&, const Identity&) = default;
@@ -101,12 +104,13 @@ struct Profile {
     struct Keyboard {
         // Firmware versions as the programs show them, "V" digit "." digit digit: the controller's (its command
         // ACh answers the characters but the point) and the keyboard's scan controller's (keyboard command E7h).
-        std::string kbc_version = "V1.00";
-        std::string scc_version = "V1.00";
+        // Empty: the chip answers blanks.
+        std::string kbc_version{};
+        std::string scc_version{};
         std::uint8_t kbc_state = 0x00;  // the controller's maker state byte (ACh answer byte 13, set by BDh)
         // The maker's status byte (command B4h), whose bits are the model's own (bit 3 set: a hard disk, where a
         // model reports one); bit 5 is not taken from here but from the medium in drive A (set: double density).
-        std::uint8_t hw_status = 0x08;
+        std::uint8_t hw_status = 0x00;
         bool double_byte = false;       // the keyboard BIOS reports double-byte mode (INT 16H AH=F6h)
         friend bool operator==(const Keyboard&, const Keyboard&) = default;
     };
@@ -164,11 +168,7 @@ struct Profile {
             std::vector<PciRegister> registers{};
             friend bool operator==(const PciFunction&, const PciFunction&) = default;
         };
-        // The items the factory runs set, at the values a shipped machine has (the line test needs 0105h = 1).
-        std::vector<SetupItem> setup_items{
-            {0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1}, {0x0106, 1},
-            {0x0110, 1}, {0x0115, 0}, {0x011F, 0}, {0x0122, 0}, {0x0501, 0},
-        };
+        std::vector<SetupItem> setup_items{};
         std::vector<PciFunction> pci{};
         friend bool operator==(const Firmware&, const Firmware&) = default;
     };
@@ -186,7 +186,7 @@ struct Profile {
         // system register CBh bit 0 is set; "pci_bridge": at C0000h while byte 70h of the maker's bus bridge (a
         // [[firmware.pci]] function with the bridge's identifiers) holds 1Fh.
         enum class Mapping { Chipset, ControllerBits, PciBridge };
-        std::string version = "V1.00";       // 5 characters, "V" digit "." digit digit
+        std::string version{};               // 5 characters, "V" digit "." digit digit (empty: none)
         Mapping mapping = Mapping::Chipset;
         std::uint16_t version_offset = 0x18; // where the version lies in the window
         friend bool operator==(const BootRom&, const BootRom&) = default;
@@ -195,8 +195,9 @@ struct Profile {
     struct PsuMicro {
         // "stuck_busy": its busy bit never clears; "no_reply": it takes commands and never answers them.
         enum class State { Healthy, StuckBusy, NoReply };
-        // Its firmware version; each character after the "V" but the point answers one version command.
-        std::string version = "V1.00";
+        // Its firmware version; each character after the "V" but the point answers one version command (empty:
+        // none, and a command past the digits answers 00h).
+        std::string version{};
         std::uint8_t first_index = 0x41; // the command that answers the first digit; the next ones follow
         State state = State::Healthy;
         friend bool operator==(const PsuMicro&, const PsuMicro&) = default;
@@ -240,6 +241,10 @@ public:
     // Line 0 means the place is not known and is left out.
     ProfileError(std::string_view source, std::uint32_t line, std::string_view message);
 };
+
+// The maker's setup items as its shipped machines have them: the items the factory runs set, at their shipped
+// values (the line test needs 0105h = 1). A model's default machine takes them; a plain machine has none.
+std::vector<Profile::Firmware::SetupItem> shipped_setup_items();
 
 // Both change `profile` only when the whole text is good; otherwise they throw ProfileError and leave it alone.
 void apply_profile_text(Profile& profile, std::string_view toml_text, std::string_view source_name);

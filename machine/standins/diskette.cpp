@@ -1,6 +1,6 @@
 #include "machine/standins/diskette.h"
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/standins/standin_screen.h"
 
@@ -53,8 +53,8 @@ std::uint16_t need_buffer(std::uint16_t segment, std::uint16_t from, std::uint32
     return *at;
 }
 
-Diskette::Diskette(Machine& machine, std::uint8_t drive, std::uint16_t segment)
-    : machine_(machine), drive_(drive), segment_(segment)
+Diskette::Diskette(Core& machine, std::uint8_t drive, std::uint16_t segment)
+    : core_(machine), drive_(drive), segment_(segment)
 {
 }
 
@@ -84,13 +84,13 @@ std::uint8_t Diskette::set_media(const FloppyGeometry& g)
     r.ch = static_cast<std::uint8_t>(last);
     r.cl = static_cast<std::uint8_t>(g.sectors | (last >> 8) << 6);
     r.dl = drive_;
-    machine_.interrupt(0x13, r);
+    core_.interrupt(0x13, r);
     if (r.cf()) return r.ah;
     if (!table_changed_) {
         Registers get;
         get.ah = 0x35;
         get.al = 0x1E;
-        machine_.interrupt(0x21, get);
+        core_.interrupt(0x21, get);
         saved_table_ = {get.es, get.bx};
         table_changed_ = true;
     }
@@ -99,7 +99,7 @@ std::uint8_t Diskette::set_media(const FloppyGeometry& g)
     set.al = 0x1E;
     set.ds = r.es;
     set.dx = r.di;
-    machine_.interrupt(0x21, set);
+    core_.interrupt(0x21, set);
     return 0;
 }
 
@@ -117,10 +117,10 @@ std::uint8_t Diskette::format_track(unsigned cylinder, unsigned head, unsigned s
 {
     for (unsigned s = 0; s < sectors; ++s) {
         const auto at = static_cast<std::uint16_t>(fields + 4 * s);
-        machine_.write8(segment_, at, static_cast<std::uint8_t>(cylinder));
-        machine_.write8(segment_, static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(head));
-        machine_.write8(segment_, static_cast<std::uint16_t>(at + 2), static_cast<std::uint8_t>(s + 1));
-        machine_.write8(segment_, static_cast<std::uint16_t>(at + 3), 0x02); // 512 bytes
+        core_.write8(segment_, at, static_cast<std::uint8_t>(cylinder));
+        core_.write8(segment_, static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(head));
+        core_.write8(segment_, static_cast<std::uint16_t>(at + 2), static_cast<std::uint8_t>(s + 1));
+        core_.write8(segment_, static_cast<std::uint16_t>(at + 3), 0x02); // 512 bytes
     }
     return transfer(0x05, cylinder, head, 1, sectors, fields, kTries);
 }
@@ -132,7 +132,7 @@ void Diskette::restore()
         r.ah = 0x70;
         r.al = 0x01;
         r.dl = drive_;
-        machine_.interrupt(0x13, r);
+        core_.interrupt(0x13, r);
         mode_changed_ = false;
     }
     if (table_changed_) {
@@ -141,7 +141,7 @@ void Diskette::restore()
         set.al = 0x1E;
         set.ds = saved_table_.segment;
         set.dx = saved_table_.offset;
-        machine_.interrupt(0x21, set);
+        core_.interrupt(0x21, set);
         table_changed_ = false;
     }
 }
@@ -161,7 +161,7 @@ std::uint8_t Diskette::transfer(std::uint8_t function, unsigned cylinder, unsign
         r.dl = drive_;
         r.es = segment_;
         r.bx = offset;
-        machine_.interrupt(0x13, r);
+        core_.interrupt(0x13, r);
         st = r.cf() ? r.ah : 0;
         if (st == 0 || final_status(st)) break;
     }
@@ -173,7 +173,7 @@ void Diskette::reset()
     Registers r;
     r.ah = 0x00;
     r.dl = drive_;
-    machine_.interrupt(0x13, r);
+    core_.interrupt(0x13, r);
 }
 
 bool Diskette::try_other_mode()
@@ -183,13 +183,13 @@ bool Diskette::try_other_mode()
     ask.ah = 0x70;
     ask.al = 0xFF;
     ask.dl = drive_;
-    machine_.interrupt(0x13, ask);
+    core_.interrupt(0x13, ask);
     if (ask.cf() || ask.al != 0x01) return false;
     Registers set;
     set.ah = 0x70;
     set.al = 0x00;
     set.dl = drive_;
-    machine_.interrupt(0x13, set);
+    core_.interrupt(0x13, set);
     if (set.cf()) return false;
     mode_changed_ = true;
     reset();

@@ -16,7 +16,7 @@
 #include "machine/core/code_address.h"
 
 namespace machine {
-class Machine;
+class Core;
 }
 
 namespace machine::standins {
@@ -48,7 +48,7 @@ inline constexpr std::uint8_t kNotReady = 0x80;
 class Diskette {
 public:
     // `drive` 0 (A) or 1 (B); transfers go to and from `segment`.
-    Diskette(Machine& machine, std::uint8_t drive, std::uint16_t segment);
+    Diskette(Core& machine, std::uint8_t drive, std::uint16_t segment);
 
     std::uint8_t drive() const { return drive_; }
     char letter() const { return static_cast<char>('A' + drive_); }
@@ -73,7 +73,7 @@ private:
     void reset();
     bool try_other_mode();
 
-    Machine& machine_;
+    Core& core_;
     std::uint8_t drive_;
     std::uint16_t segment_;
     bool mode_changed_ = false;

@@ -1,6 +1,6 @@
 #include "machine/standins/drivers.h"
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/dos/dos_layout.h"
 #include "machine/dos/dos_program.h"
@@ -25,7 +25,7 @@ void answer(Registers& r)
     r.set_cf(true);
 }
 
-bool installed_already(Machine& m, std::uint8_t vector)
+bool installed_already(Core& m, std::uint8_t vector)
 {
     // Nobody's handler: the vector's IRET leaves AX as it was.
     Registers r;
@@ -34,7 +34,7 @@ bool installed_already(Machine& m, std::uint8_t vector)
     return r.ax == 0x0000 && !r.cf();
 }
 
-void give_back_environment(Machine& m, std::uint16_t psp)
+void give_back_environment(Core& m, std::uint16_t psp)
 {
     Registers r;
     r.ah = 0x49;
@@ -47,7 +47,7 @@ void give_back_environment(Machine& m, std::uint16_t psp)
 
 std::uint8_t run_driver(Screen& screen, const Registers& entry, std::uint8_t vector)
 {
-    Machine& m = screen.machine();
+    Core& m = screen.core();
     const std::string where = "INT " + hex(vector, 2) + "H";
     if (installed_already(m, vector)) {
         screen.show(kStateRow, "Already installed at " + where + ": not installed again.");

@@ -64,8 +64,8 @@ TEST(Drivers, InstallTheirVectorStayResidentAndAnswer)
         auto s = start(
             c.name, seen, {}, [&](Machine& m, Registers&) { f.before = m.vector(c.vector); },
             [&](Machine& m, Registers& entry) {
-                f.title = trimmed(TextScreen::active(m).line(0));
-                f.state = trimmed(TextScreen::active(m).line(3));
+                f.title = trimmed(TextScreen::active(m.video()).line(0));
+                f.state = trimmed(TextScreen::active(m.video()).line(3));
                 f.after = m.vector(c.vector);
                 f.check = call(m, c.vector, 0x00);
                 f.other = call(m, c.vector, 0x01);

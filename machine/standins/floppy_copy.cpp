@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/key_words.h"
 #include "machine/standins/diskette.h"
 #include "machine/standins/standin_screen.h"
@@ -90,14 +90,14 @@ std::uint8_t run_floppy_copy(Screen& screen)
         screen.show(kMediumRow, "Nothing was copied.");
         return exit_code::kRefused;
     }
-    Diskette source(screen.machine(), 0, screen.psp());
-    Diskette target(screen.machine(), 1, screen.psp());
+    Diskette source(screen.core(), 0, screen.psp());
+    Diskette target(screen.core(), 1, screen.psp());
     const std::uint8_t code = copy_media(screen, source, target);
     source.restore();
     target.restore();
     Registers reset; // DOS reads drive B afresh
     reset.ah = 0x0D;
-    screen.machine().interrupt(0x21, reset);
+    screen.core().interrupt(0x21, reset);
     return code;
 }
 

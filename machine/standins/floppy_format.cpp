@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/core/signals.h"
 #include "machine/dos/fat.h"
 #include "machine/dos/fat_format.h"
@@ -34,7 +34,7 @@ std::optional<FloppyMedia> media_of(const FloppyGeometry& g)
 }
 
 // A volume serial number made from the date and time of the format, so two formats never share one.
-std::uint32_t serial_now(Machine& m)
+std::uint32_t serial_now(Core& m)
 {
     Registers date;
     date.ah = 0x2A;
@@ -89,7 +89,7 @@ std::vector<std::uint32_t> format_tracks(Screen& screen, Diskette& disk, const F
 }
 
 // The boot sector, the FATs and the root directory, one track at a time: a status.
-std::uint8_t write_system_area(Machine& m, Diskette& disk, const FloppyGeometry& g, const MemoryBlockDevice& image,
+std::uint8_t write_system_area(Core& m, Diskette& disk, const FloppyGeometry& g, const MemoryBlockDevice& image,
                                std::uint32_t sectors, std::uint16_t psp, std::uint16_t track)
 {
     for (std::uint32_t first = 0; first < sectors; first += g.sectors) {
@@ -116,7 +116,7 @@ void show_summary(Screen& screen, const FloppyGeometry& g, const FatVolume& volu
 
 std::uint8_t format_medium(Screen& screen, Diskette& disk)
 {
-    Machine& m = screen.machine();
+    Core& m = screen.core();
     const Buffers b = buffers_for(screen.psp());
     const std::string d(1, disk.letter());
 
@@ -174,13 +174,13 @@ std::uint8_t run_floppy_format(Screen& screen)
         screen.show(kMediumRow, "No drive chosen: nothing was formatted.");
         return exit_code::kRefused;
     }
-    Diskette disk(screen.machine(), *drive, screen.psp());
+    Diskette disk(screen.core(), *drive, screen.psp());
     const std::uint8_t code = format_medium(screen, disk);
     disk.restore();
     // DOS must read the new volume afresh, not trust what it kept of the old one.
     Registers reset;
     reset.ah = 0x0D;
-    screen.machine().interrupt(0x21, reset);
+    screen.core().interrupt(0x21, reset);
     return code;
 }
 

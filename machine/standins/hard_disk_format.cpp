@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/standins/diskette.h"
 #include "machine/standins/standin_screen.h"
 
@@ -22,7 +22,7 @@ struct DiskGeometryFound {
     unsigned cylinders = 0, heads = 0, sectors = 0;
 };
 
-std::optional<DiskGeometryFound> drive_parameters(Machine& m)
+std::optional<DiskGeometryFound> drive_parameters(Core& m)
 {
     Registers r;
     r.ah = 0x08;
@@ -41,14 +41,14 @@ std::string size_text(const DiskGeometryFound& g)
 
 // The table AH=05h takes: a flag byte (00h, a good sector) and the sector number for each sector of the track,
 // in the order they follow each other on it (one after the other: no interleave).
-void lay_sector_table(Machine& m, std::uint16_t segment, std::uint16_t at, unsigned sectors)
+void lay_sector_table(Core& m, std::uint16_t segment, std::uint16_t at, unsigned sectors)
 {
     for (std::uint16_t i = 0; i < kSectorBytes; ++i) m.write8(segment, static_cast<std::uint16_t>(at + i), 0);
     for (unsigned s = 0; s < sectors; ++s)
         m.write8(segment, static_cast<std::uint16_t>(at + 2 * s + 1), static_cast<std::uint8_t>(s + 1));
 }
 
-std::uint8_t format_track(Machine& m, unsigned cylinder, unsigned head, std::uint16_t segment, std::uint16_t table)
+std::uint8_t format_track(Core& m, unsigned cylinder, unsigned head, std::uint16_t segment, std::uint16_t table)
 {
     Registers r;
     r.ah = 0x05;
@@ -64,7 +64,7 @@ std::uint8_t format_track(Machine& m, unsigned cylinder, unsigned head, std::uin
 
 std::uint8_t format_disk(Screen& screen, const DiskGeometryFound& g)
 {
-    Machine& m = screen.machine();
+    Core& m = screen.core();
     const std::uint16_t table = room::kData;
     lay_sector_table(m, screen.psp(), table, g.sectors);
     const unsigned tracks = g.cylinders * g.heads;
@@ -87,7 +87,7 @@ std::uint8_t format_disk(Screen& screen, const DiskGeometryFound& g)
 
 std::uint8_t run_hard_disk_format(Screen& screen)
 {
-    Machine& m = screen.machine();
+    Core& m = screen.core();
     const std::optional<DiskGeometryFound> g = drive_parameters(m);
     if (!g) {
         screen.show(kDiskRow, "No hard disk found.");

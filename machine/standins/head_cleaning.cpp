@@ -1,6 +1,6 @@
 #include "machine/standins/head_cleaning.h"
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/key_words.h"
 #include "machine/standins/diskette.h"
 #include "machine/standins/standin_screen.h"
@@ -16,7 +16,7 @@ constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 // The cylinders the heads visit in turn: out to the inner tracks and back.
 constexpr unsigned kSweep[] = {0, 20, 40, 60, 79, 60, 40, 20};
 
-std::uint32_t ticks_now(Machine& m)
+std::uint32_t ticks_now(Core& m)
 {
     Registers r;
     r.ah = 0x00;
@@ -43,7 +43,7 @@ std::uint8_t run_head_cleaning(Screen& screen)
         screen.show(kResultRow, "Head cleaning not done.");
         return exit_code::kRefused;
     }
-    Machine& m = screen.machine();
+    Core& m = screen.core();
     Diskette drive(m, 0, screen.psp());
     const std::uint16_t buffer = need_buffer(screen.psp(), room::kData, 512);
     const std::uint32_t start = ticks_now(m);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/standins/standin_screen.h"
 
 namespace machine::standins {
@@ -23,7 +23,7 @@ struct Pointer {
 
 // The number of buttons of the driver behind INT 33H, or nothing without one. With no driver the vector leads
 // to an IRET, which leaves AX as it was.
-std::optional<std::uint16_t> find_driver(Machine& m)
+std::optional<std::uint16_t> find_driver(Core& m)
 {
     Registers r;
     r.ax = 0x0000;
@@ -32,7 +32,7 @@ std::optional<std::uint16_t> find_driver(Machine& m)
     return r.bx;
 }
 
-Pointer read_pointer(Machine& m)
+Pointer read_pointer(Core& m)
 {
     Registers r;
     r.ax = 0x0003;
@@ -55,7 +55,7 @@ void show_pointer(Screen& screen, const Pointer& p, unsigned moves, std::uint16_
 
 std::uint8_t run_pointing_device(Screen& screen)
 {
-    Machine& m = screen.machine();
+    Core& m = screen.core();
     const std::optional<std::uint16_t> buttons = find_driver(m);
     if (!buttons) {
         screen.show(kFoundRow, "No pointing device found.");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/devices/key_words.h"
 #include "machine/standins/diskette.h"
 #include "machine/standins/standin_screen.h"
@@ -70,7 +70,7 @@ std::string address_line(char drive, const Address& a)
 }
 
 // "000  EB3C904D 53444F53 ...": the row's offset, then its bytes in groups of four.
-std::string data_row(Machine& m, std::uint16_t segment, std::uint16_t buffer, int row)
+std::string data_row(Core& m, std::uint16_t segment, std::uint16_t buffer, int row)
 {
     std::string line = hex(static_cast<std::uint32_t>(row * kBytesPerRow), 3) + " ";
     for (int i = 0; i < kBytesPerRow; ++i) {
@@ -86,7 +86,7 @@ void show_sector(Screen& screen, Diskette& disk, const Address& a, std::uint16_t
     const std::uint8_t st = disk.read(a.cylinder, a.head, a.sector, 1, buffer);
     for (int r = 0; r < kDataRows; ++r) {
         if (st) screen.show(kFirstDataRow + r, r == 0 ? "The sector cannot be read (" + status_text(st) + ")." : "");
-        else screen.show(kFirstDataRow + r, data_row(screen.machine(), screen.psp(), buffer, r));
+        else screen.show(kFirstDataRow + r, data_row(screen.core(), screen.psp(), buffer, r));
     }
 }
 
@@ -127,7 +127,7 @@ std::uint8_t run_sector_dump(Screen& screen)
         screen.show(kNoteRow, "No drive chosen.");
         return exit_code::kRefused;
     }
-    Diskette disk(screen.machine(), *drive, screen.psp());
+    Diskette disk(screen.core(), *drive, screen.psp());
     const std::uint16_t buffer = need_buffer(screen.psp(), room::kData, 512);
     const MediumProbe probe = disk.probe(buffer);
     std::uint8_t code = exit_code::kDeviceFailed;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine/core/machine.h"
+#include "machine/core/core.h"
 #include "machine/dos/dos_layout.h"
 
 namespace machine::standins {
@@ -15,7 +15,7 @@ constexpr std::uint8_t kNormal = 0x07; // light grey on black
 
 bool Screen::has_room() const
 {
-    const std::uint16_t top = machine_.read16(psp_, dos::psp::kMemoryTop);
+    const std::uint16_t top = core_.read16(psp_, dos::psp::kMemoryTop);
     return top > psp_ && top - psp_ >= room::kEnd / 16;
 }
 
@@ -28,7 +28,7 @@ void Screen::clear()
     r.cx = 0x0000;
     r.dh = kRows - 1;
     r.dl = 79;
-    machine_.interrupt(0x10, r);
+    core_.interrupt(0x10, r);
     place_cursor(0, 0);
 }
 
@@ -44,7 +44,7 @@ void Screen::show(int row, std::string_view text)
     std::string line(text.substr(0, kWidth));
     line.resize(kWidth, ' ');
     for (std::size_t i = 0; i < line.size(); ++i)
-        machine_.write8(psp_, static_cast<std::uint16_t>(room::kText + i), static_cast<std::uint8_t>(line[i]));
+        core_.write8(psp_, static_cast<std::uint16_t>(room::kText + i), static_cast<std::uint8_t>(line[i]));
     Registers r;
     r.ah = 0x13;
     r.al = 0x00; // attribute in BL, the cursor left where it was
@@ -55,24 +55,24 @@ void Screen::show(int row, std::string_view text)
     r.dl = 0;
     r.es = psp_;
     r.bp = room::kText;
-    machine_.interrupt(0x10, r);
+    core_.interrupt(0x10, r);
 }
 
 std::string Screen::ask(int row, std::string_view prompt, std::uint8_t max_chars)
 {
     show(row, prompt);
     place_cursor(row, static_cast<int>(std::min<std::size_t>(prompt.size(), kWidth)));
-    machine_.write8(psp_, room::kLine, static_cast<std::uint8_t>(max_chars + 1)); // with the Enter
-    machine_.write8(psp_, room::kLine + 1, 0);
+    core_.write8(psp_, room::kLine, static_cast<std::uint8_t>(max_chars + 1)); // with the Enter
+    core_.write8(psp_, room::kLine + 1, 0);
     Registers r;
     r.ah = 0x0A;
     r.ds = psp_;
     r.dx = room::kLine;
-    machine_.interrupt(0x21, r);
-    const std::uint8_t length = std::min(machine_.read8(psp_, room::kLine + 1), max_chars);
+    core_.interrupt(0x21, r);
+    const std::uint8_t length = std::min(core_.read8(psp_, room::kLine + 1), max_chars);
     std::string typed;
     for (std::uint8_t i = 0; i < length; ++i)
-        typed.push_back(static_cast<char>(machine_.read8(psp_, static_cast<std::uint16_t>(room::kLine + 2 + i))));
+        typed.push_back(static_cast<char>(core_.read8(psp_, static_cast<std::uint16_t>(room::kLine + 2 + i))));
     return typed;
 }
 
@@ -80,7 +80,7 @@ std::uint16_t Screen::read_key()
 {
     Registers r;
     r.ah = 0x00;
-    machine_.interrupt(0x16, r);
+    core_.interrupt(0x16, r);
     return r.ax;
 }
 
@@ -88,7 +88,7 @@ std::optional<std::uint16_t> Screen::take_key()
 {
     Registers look;
     look.ah = 0x01;
-    machine_.interrupt(0x16, look);
+    core_.interrupt(0x16, look);
     if (look.zf()) return std::nullopt;
     return read_key();
 }
@@ -100,7 +100,7 @@ void Screen::place_cursor(int row, int column)
     r.bh = 0;
     r.dh = static_cast<std::uint8_t>(row);
     r.dl = static_cast<std::uint8_t>(column);
-    machine_.interrupt(0x10, r);
+    core_.interrupt(0x10, r);
 }
 
 std::string hex(std::uint32_t value, int digits)

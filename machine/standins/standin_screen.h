@@ -16,7 +16,7 @@
 #include <string_view>
 
 namespace machine {
-class Machine;
+class Core;
 }
 
 namespace machine::standins {
@@ -46,9 +46,9 @@ public:
     static constexpr int kRows = 25;
     static constexpr int kWidth = 79; // never the last column: a character there would scroll row 24 away
 
-    Screen(Machine& machine, std::uint16_t psp) : machine_(machine), psp_(psp) {}
+    Screen(Core& machine, std::uint16_t psp) : core_(machine), psp_(psp) {}
 
-    Machine& machine() const { return machine_; }
+    Core& core() const { return core_; }
     std::uint16_t psp() const { return psp_; }
     // DOS gave the program at least the room it keeps to.
     bool has_room() const;
@@ -68,7 +68,7 @@ public:
 private:
     void place_cursor(int row, int column);
 
-    Machine& machine_;
+    Core& core_;
     std::uint16_t psp_;
 };
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "machine/core/machine.h"
-#include "machine/core/program_registry.h"
+#include "machine/core/core.h"
+#include "machine/dos/program_registry.h"
 #include "machine/dos/dos_program.h"
 #include "machine/standins/drivers.h"
 #include "machine/standins/floppy_copy.h"
@@ -87,7 +87,7 @@ ProgramInfo info_for(Standin s)
         .default_profile = nullptr,
         .main =
             [name = std::string(s.name), purpose = std::string(s.purpose), work = std::move(s.work)](
-                Machine& m, Registers& entry) {
+                Core& m, Registers& entry) {
                 // Keys and timer ticks reach a DOS program with its interrupts on, whatever its parent's
                 // INT 21H left the flag at; the stand-ins' own key polls rely on it.
                 m.cpu().sti();

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "machine/core/program_registry.h"
 #include "machine/dos/program_file.h"
+#include "machine/dos/program_registry.h"
 #include "machine/standins/standin_testing.h"
 
 namespace machine::standins {

@@ -152,10 +152,7 @@ machine::Profile default_machine()
                  .select_held = true,
                  .bidirectional = machine::Profile::Printer::Bidirectional::Ecp,
                  .control_readback = machine::Profile::Printer::ControlReadback::Pins};
-    p.firmware.setup_items = {
-        {0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1}, {0x0106, 1},
-        {0x0110, 1}, {0x0115, 0}, {0x011F, 0}, {0x0122, 0}, {0x0501, 0},
-    };
+    p.firmware.setup_items = machine::shipped_setup_items();
     p.boot_rom.mapping = machine::Profile::BootRom::Mapping::Chipset;
     p.boot_rom.version_offset = 0x18;
     p.psu_micro.first_index = 0x41;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/model/model_data.h"
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 #include "machine/profile/profile.h"
 
 namespace models::hurvel {

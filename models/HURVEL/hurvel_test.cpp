@@ -175,7 +175,7 @@ TEST(Hurvel, ExitLeavesTheMachineAsFound)
     {
         machine::ProgramRegistry programs;
         machine::ProgramInfo probe = models::hurvel::program();
-        probe.main = [&before](machine::Machine& m, machine::Registers&) {
+        probe.main = [&before](machine::Core& m, machine::Registers&) {
             for (std::uint32_t a = 0; a < 0x400; ++a) before.push_back(m.memory().peek(a));
             before.push_back(m.memory().peek(0x476));
         };

@@ -1,4 +1,4 @@
-#include "machine/core/program_registry.h"
+#include "machine/dos/program_registry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "machine/core/runner.h"
+#include "machine/assembly/runner.h"
 #include "machine/dos/dos_boot.h"
 
 namespace machine {

@@ -1,7 +1,10 @@
-#include "machine/bios/boot.h"
+#include "machine/assembly/boot.h"
 
+#include <memory>
+
+#include "machine/assembly/dos_session.h"
+#include "machine/assembly/machine.h"
 #include "machine/bios/bios.h"
-#include "machine/core/machine.h"
 
 namespace machine {
 

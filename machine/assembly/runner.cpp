@@ -1,4 +1,4 @@
-#include "machine/core/runner.h"
+#include "machine/assembly/runner.h"
 
 #include <algorithm>
 

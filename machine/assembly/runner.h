@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 namespace machine {
 

@@ -1,18 +1,21 @@
-// The simulated PC: owns its clock, memory, port bus, processor state, code table and devices, and is the only
-// door program code goes through: software interrupts with registers, port accesses and memory.
+// The simulated PC as its program sees it: the clock, memory, port bus, processor state, interrupt controllers
+// and code table, and the only doors program code goes through: software interrupts with registers, port
+// accesses and memory. The machine that carries the devices, the firmware and DOS (machine/assembly) is built
+// on it and wires its lines.
 //
 // Poll points: every port access, software interrupt, key poll and wait first charges what the program spent
 // (the access itself, the memory it touched), then delivers pending unmasked interrupts while IF is set, then
 // lets the host take over if the host's deadline has passed. Nothing else delivers an interrupt.
+//
+// Lines the assembly wires: the keyboard that takes the host's keys at poll points, the board's cache switches
+// that price memory accesses, and the firmware that says where the processor goes on after a reset.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "machine/core/clock.h"
 #include "machine/core/code_address.h"
@@ -22,28 +25,10 @@
 #include "machine/core/pic.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/registers.h"
-#include "machine/core/machine_files.h"
-#include "machine/devices/pit.h"
-#include "machine/profile/profile.h"
 
 namespace machine {
 
-class Bios;
-class Keyboard8042;
-class SystemPortB;
-class SystemRegisters;
-class ChipsetConfig;
-class ControllerRegisters;
-class CachePort;
-class BootRom;
-class PsuMicro;
-class CmosRtc;
-class Video;
-class ParallelPort;
-class FloppyDrive;
-class AtaController;
-
-// What the machine needs of whoever runs it: a place to go when the program waits for input or the host's
+// What the core needs of whoever runs it: a place to go when the program waits for input or the host's
 // deadline has come. Both return when the host hands the machine back.
 class HostLink {
 public:
@@ -61,46 +46,33 @@ public:
     }
 };
 
-class Machine {
+class Core {
 public:
     // What a step of the program costs in virtual time.
     static constexpr Nanos kPortAccessCost = 800;         // an ISA bus cycle with its wait states
     static constexpr Nanos kInterruptCost = 2 * kMicrosecond;
     static constexpr Nanos kMemoryCostCached = 20;        // per byte, cache on
     static constexpr Nanos kMemoryCostUncached = 120;     // per byte, cache off
-    // A counted LOOP's clocks on the default profile; a profile's cpu.loop_clocks gives its own.
-    static constexpr unsigned kClocksPerLoopIteration = Profile::Cpu{}.loop_clocks;
 
-    explicit Machine(const Profile& profile, MachineFiles files = {});
-    ~Machine();
-    Machine(const Machine&) = delete;
-    Machine& operator=(const Machine&) = delete;
+    // The processor as it is fitted: its clock, which paces counted busy loops, the clocks one iteration of a
+    // counted LOOP takes, and whether the program runs in virtual-8086 mode.
+    struct Processor {
+        std::uint32_t mhz = 0;
+        std::uint32_t loop_clocks = 0;
+        bool v86 = false;
+    };
 
-    const Profile& profile() const { return profile_; }
+    Core(Memory::Layout memory, Processor processor);
+    virtual ~Core();
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
     Clock& clock() { return clock_; }
     Memory& memory() { return memory_; }
     PortBus& ports() { return ports_; }
     NativeCode& code() { return code_; }
     Cpu& cpu() { return cpu_; }
     Pic& pic() { return pic_; }
-    Pit& pit() { return pit_; }
-    Keyboard8042& keyboard() { return *keyboard_; }
-    SystemPortB& port_b() { return *port_b_; }
-    SystemRegisters& system_registers() { return *system_registers_; }
-    ChipsetConfig& chipset() { return *chipset_; }
-    ControllerRegisters& controller_registers() { return *controller_registers_; }
-    CachePort& cache_port() { return *cache_port_; }
-    BootRom& boot_rom() { return *boot_rom_; }
-    PsuMicro& psu_micro() { return *psu_micro_; }
-    CmosRtc& cmos() { return *cmos_; }
-    Video& video() { return *video_; }
-    ParallelPort& lpt() { return *lpt_; }
-    // Floppy drive 0 (A:) or 1 (B:); a drive the profile leaves out is there with type None.
-    FloppyDrive& floppy(int unit) { return *floppy_.at(static_cast<std::size_t>(unit)); }
-    // The fixed-disk controller with hard disks 80h (drive 0) and 81h (drive 1).
-    AtaController& ata() { return *ata_; }
-    Bios& bios() { return *bios_; }
-    const MachineFiles& files() const { return files_; }
 
     // Counts the program's port accesses and software interrupts: a keyboard poll that finds the count moved
     // by nothing but itself since the last empty poll is a program waiting for a key.
@@ -148,7 +120,7 @@ public:
     // `wait`, but the host may pace it to its wall clock (HostLink::pace_wait). The BIOS's own device waits stay
     // `wait`, so busy work runs as fast as the host can.
     void timed_wait(Nanos duration);
-    // A busy loop of the original counted in iterations: its length comes from the profile's CPU speed.
+    // A busy loop of the original counted in iterations: its length comes from the processor's speed.
     void busy_loop(std::uint64_t iterations);
     Nanos loop_iteration_time() const;
     // Time passes up to `target` with every event on the way, and no stop for the host's deadline: an idle
@@ -163,17 +135,13 @@ public:
 
     // --- the host's side ---
     // Keys the host pressed, as key words (scan code high, character low), oldest first. The keyboard takes
-    // them from here.
+    // them from here at poll points.
     std::deque<std::uint16_t>& host_keys() { return host_keys_; }
     void attach(HostLink* link) { link_ = link; }
     void set_deadline(Nanos at) { deadline_ = at; }
     Nanos deadline() const { return deadline_; }
 
     // --- resets ---
-    // The power-on start of the firmware (ROM, data area, vectors); every boot runs it first.
-    void post();
-    // Power cut: RAM lost, devices back to power-on, the processor reset. Disks, CMOS and setup items stay.
-    void power_cycle();
     // Processor reset with RAM and the chips' state kept (keyboard-controller pulse or restart).
     void cpu_reset();
     // The processor's reset line (the keyboard controller's pulse, a shutdown): unwinds to where resets are
@@ -183,41 +151,31 @@ public:
     // The processor out of reset: where the firmware's shutdown code says to go on, or nothing to boot afresh.
     std::optional<CodeAddress> resume_after_reset();
 
+    // --- lines ---
+    // Reprices program memory accesses: the processor's cache bits or one of the board's cache switches changed.
+    void price_memory();
+    // The keyboard: takes the host's next keys when it has room for them.
+    std::function<void(std::deque<std::uint16_t>& host_keys)> take_host_keys;
+    // The board's cache: on, and answering, behind the processor's own (unset: a board without a cache switch).
+    std::function<bool()> board_cache_on;
+    // The firmware after a processor reset: where its shutdown code says to go on (unset: nowhere, boot afresh).
+    std::function<std::optional<CodeAddress>()> firmware_resume;
+
 private:
     void charge_pending();
-    void price_memory();
-    bool board_cache_on();
     void deliver_interrupts();
     void wait_until(Nanos target);
-    void wire();
-    void wire_boot_rom();
+    void pump_host_keys();
 
-    Profile profile_;
-    MachineFiles files_;
+    Processor processor_;
     Clock clock_;
     Memory memory_;
     PortBus ports_;
     NativeCode code_;
     Cpu cpu_;
     Pic pic_;
-    Pit pit_;
-    std::unique_ptr<Keyboard8042> keyboard_;
-    std::unique_ptr<SystemPortB> port_b_;
-    std::unique_ptr<SystemRegisters> system_registers_;
-    std::unique_ptr<ChipsetConfig> chipset_;
-    std::unique_ptr<ControllerRegisters> controller_registers_;
-    std::unique_ptr<CachePort> cache_port_;
-    std::unique_ptr<BootRom> boot_rom_;
-    std::unique_ptr<PsuMicro> psu_micro_;
-    std::unique_ptr<CmosRtc> cmos_;
-    std::unique_ptr<Video> video_;
-    std::unique_ptr<ParallelPort> lpt_;
-    std::unique_ptr<Bios> bios_;
-    std::array<std::unique_ptr<FloppyDrive>, 2> floppy_;
-    std::unique_ptr<AtaController> ata_;
     std::uint64_t activity_ = 0;
     std::uint64_t processor_resets_ = 0;
-    bool cache_fault_ = false; // the profile's cache that does not speed up, or is not connected
     bool keep_if_ = false;
     std::deque<std::uint16_t> host_keys_;
     HostLink* link_ = nullptr;

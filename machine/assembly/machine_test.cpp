@@ -1,4 +1,4 @@
-#include "machine/core/machine.h"
+#include "machine/assembly/machine.h"
 
 #include <gtest/gtest.h>
 

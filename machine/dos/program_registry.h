@@ -13,7 +13,7 @@
 
 namespace machine {
 
-class Machine;
+class Core;
 
 struct ProgramInfo {
     std::string name;    // upper case, as on the launcher's command line and in `pcdiag list`
@@ -23,8 +23,9 @@ struct ProgramInfo {
     // The program as DOS starts it (EXEC of its file, or a loader calling the image it read): DS = ES = its PSP
     // segment, CS its load segment (the PSP itself for an image), SS:SP its stack, AL and AH FFh for an FCB of the
     // PSP that names no drive. Its command tail is at PSP:80h. It ends through DOS (INT 21H AH=4Ch with its exit
-    // code, INT 20H, a jump to PSP:0000) or by returning, which ends it with exit code 0.
-    std::function<void(Machine&, Registers&)> main;
+    // code, INT 20H, a jump to PSP:0000) or by returning, which ends it with exit code 0. It is handed the machine
+    // as a program sees it: the core's doors.
+    std::function<void(Core&, Registers&)> main;
     // Its file on the diagnostics floppy ("HURVEL.EXE", "LUSVAR.COM"); empty: the name with ".EXE". The extension
     // chooses the file's form: .EXE an executable, anything else a memory image.
     std::string file_name{};
