@@ -1,0 +1,40 @@
+#include "factory/line/line_clock.h"
+
+#include "factory/line_state.h"
+#include "framework/image/sys_parameter.h"
+#include "framework/program/model_program.h"
+
+namespace factory {
+
+namespace {
+
+bool timed(std::uint8_t function) { return function == kOneHourRun || function == kLongRun; }
+
+} // namespace
+
+void start_line_run_clock(framework::ModelProgram& p)
+{
+    const std::uint8_t function = stored_function(p);
+    if (!timed(function)) return;
+    set_hour_in_force(p, function_hour(p, function));
+    const std::uint16_t elapsed = elapsed_time(p);
+    machine::Registers r;
+    r.ah = 0x03;
+    r.ch = static_cast<std::uint8_t>(elapsed >> 8);
+    r.cl = static_cast<std::uint8_t>(elapsed);
+    r.dh = 0;
+    r.dl = 0; // standard time
+    p.interrupt(0x1A, r);
+}
+
+void check_line_run_time_limit(framework::ModelProgram& p)
+{
+    if (p.run_mode() != '2' || pass_limit(p) == 0 || !timed(stored_function(p))) return;
+    std::uint16_t now = 0;
+    // A clock that cannot be read keeps the last time stored; the run goes on.
+    if (!read_clock(p, now)) return;
+    store_elapsed_time(p, now);
+    if (now >= hour_in_force(p) && p.tc().word(framework::tc::kPassCount) != 0) p.jump(framework::Routine::TaskSelect);
+}
+
+} // namespace factory
