@@ -161,10 +161,12 @@ public:
             profile, tail);
         session->run_until_idle();
     }
-    // Each key taken before the next is pressed, as an operator types.
+    // Each key pressed once the program waits for it, and taken before the next, as an operator types. (A run
+    // of time that stopped at its end leaves the program short of its wait: it is run on to the wait first.)
     void keys(std::initializer_list<std::uint16_t> words)
     {
         for (const std::uint16_t w : words) {
+            session->run_until_idle();
             session->press(w);
             session->run_until_idle();
         }
@@ -172,6 +174,7 @@ public:
     void type(const std::string& text)
     {
         for (const char c : text) {
+            session->run_until_idle();
             session->type(std::string(1, c));
             session->run_until_idle();
         }
@@ -183,6 +186,19 @@ public:
         session->advance(time);
     }
     void advance(machine::Nanos time) { session->advance(time); }
+    // Virtual time in small steps until the screen shows `text` (true), or `limit` has passed.
+    bool advance_until(const std::string& text, machine::Nanos limit = kMinute)
+    {
+        for (machine::Nanos passed = 0; passed < limit && !shows(text); passed += 100 * machine::kMillisecond)
+            session->advance(100 * machine::kMillisecond);
+        return shows(text);
+    }
+    // The key that starts a list run (the run never waits), up to its first item.
+    void start_run(std::uint16_t word = keys::kEnter)
+    {
+        session->press(word);
+        advance_until("IN PROGRESS");
+    }
     // A row without its trailing blanks.
     std::string line(int row)
     {

@@ -36,9 +36,12 @@ struct Line {
         s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL", tail);
         s->run_until_idle();
     }
+    // Each key pressed once the program waits for it (a run of time that stopped at its end leaves it short of
+    // its wait), and taken before the next.
     void keys(std::initializer_list<std::uint16_t> words)
     {
         for (const std::uint16_t w : words) {
+            s->run_until_idle();
             s->press(w);
             s->run_until_idle();
         }
@@ -46,6 +49,7 @@ struct Line {
     void type(const std::string& text)
     {
         for (const char c : text) {
+            s->run_until_idle();
             s->type(std::string(1, c));
             s->run_until_idle();
         }
