@@ -39,10 +39,13 @@ inline constexpr std::uint16_t kF1 = keys::function_key(1), kF4 = keys::function
 inline constexpr std::uint16_t kShiftR = 0x1352;
 
 // The SYSTEM group of steps: sub-test 01 passes after `kSteps` steps of a minute each, each step a progress
-// report; 02 fails once (status 01h) and goes on to its end; 03 logs a retry record and ends; 04 ends at once.
+// report, with vector 60h changed meanwhile (the frame puts it back on every way out); 02 fails once (status 01h)
+// and goes on to its end; 03 logs a retry record and ends; 04 ends at once.
 inline constexpr std::uint8_t kSteps = 10;
 inline constexpr std::uint8_t kStepFailure = 0x01;
 inline constexpr std::uint8_t kStepsItem = 0x11, kFailingItem = 0x12, kRetryItem = 0x13, kQuickItem = 0x14;
+inline constexpr std::uint8_t kChangedVector = 0x60;
+inline constexpr machine::CodeAddress kStepsVector{0x1234, 0x5678};
 
 inline void wait_a_minute(framework::module::Module& m)
 {
@@ -71,6 +74,8 @@ inline testkit::GroupPlug steps_plug()
     d.group = 1;
     d.subtests = {
         [](framework::module::Module& m) {
+            m.keep_vector(kChangedVector);
+            m.machine().set_vector(kChangedVector, kStepsVector);
             m.variables().set_byte(0, 0);
             run_steps(m);
         },
@@ -149,17 +154,20 @@ public:
         model.factory_modes = modes.get();
     }
 
-    // The program from DOS with `tail`, up to its first wait.
-    void start(const std::string& tail)
+    // The program from DOS with `tail`, up to its first wait (or `cap` of its run: a run resumed without a key
+    // never waits).
+    void start(const std::string& tail, machine::Nanos cap = 48 * kHour)
     {
         session = framework::testing::start_info(
             framework::testing::test_program_info(model, profile,
                                                   [this](framework::ModelProgram& p) {
                                                       program = &p;
+                                                      ++starts;
                                                       p.run();
                                                   }),
             profile, tail);
-        session->run_until_idle();
+        if (trace_from_start) session->trace_ports(true);
+        session->runner().run_until_idle(cap);
     }
     // Each key pressed once the program waits for it, and taken before the next, as an operator types. (A run
     // of time that stopped at its end leaves the program short of its wait: it is run on to the wait first.)
@@ -246,6 +254,8 @@ public:
     machine::Profile profile;
     std::unique_ptr<testkit::Session> session;
     framework::ModelProgram* program = nullptr;
+    int starts = 0;                // the program's starts from DOS: one a boot
+    bool trace_from_start = false; // the port trace from power-on
 };
 
 // `LogHeader` fields the tests read.

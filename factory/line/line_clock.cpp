@@ -2,6 +2,7 @@
 
 #include "factory/line_state.h"
 #include "framework/image/sys_parameter.h"
+#include "framework/module/restore.h"
 #include "framework/program/model_program.h"
 
 namespace factory {
@@ -34,7 +35,10 @@ void check_line_run_time_limit(framework::ModelProgram& p)
     // A clock that cannot be read keeps the last time stored; the run goes on.
     if (!read_clock(p, now)) return;
     store_elapsed_time(p, now);
-    if (now >= hour_in_force(p) && p.tc().word(framework::tc::kPassCount) != 0) p.jump(framework::Routine::TaskSelect);
+    if (now < hour_in_force(p) || p.tc().word(framework::tc::kPassCount) == 0) return;
+    // The run may end in the middle of an item: what the item changed goes back first, as on every way out.
+    framework::module::restore_changes(p);
+    p.jump(framework::Routine::TaskSelect);
 }
 
 } // namespace factory

@@ -131,7 +131,9 @@ TEST(LineTestMenu, OneHourRunEndsAtItsHour)
         lists.timed = c.list;
         FactoryBench b(test_form(), lists);
         b.start("2");
+        const machine::CodeAddress vector = b.session->machine().vector(kChangedVector);
         b.press_now(kF8, 30 * kMinute);
+        EXPECT_EQ(b.session->machine().vector(kChangedVector), kStepsVector) << c.name;
         EXPECT_TRUE(b.display_off()) << c.name;
         EXPECT_EQ(b.video_mode(), 0x12) << c.name << ": the display is blanked";
         EXPECT_TRUE(blank(b)) << c.name;
@@ -141,6 +143,7 @@ TEST(LineTestMenu, OneHourRunEndsAtItsHour)
         const int at = minutes(b.log_header().word(kElapsed));
         EXPECT_GE(at, c.earliest) << c.name;
         EXPECT_LE(at, c.latest) << c.name;
+        EXPECT_EQ(b.session->machine().vector(kChangedVector), vector) << c.name << ": put back at the run's end";
     }
 }
 

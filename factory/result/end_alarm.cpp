@@ -4,6 +4,7 @@
 #include "factory/line_state.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/program/model_program.h"
+#include "framework/screen/display_off.h"
 #include "framework/screen/screen_calls.h"
 #include "framework/screen/video_calls.h"
 
@@ -14,12 +15,11 @@ namespace {
 constexpr std::uint16_t kF1 = 0x3B00;
 constexpr std::uint16_t kBeepGap = 16; // ticks
 constexpr std::uint8_t kFortyColumns = 0x01;
-constexpr std::uint16_t kGraphicsPage = 0xA000;
 constexpr std::uint16_t kWhite = 0xFFFF;
 
 struct WhiteScreen {
     std::uint8_t mode;
-    std::uint16_t words;
+    std::uint32_t words;
 };
 
 bool white_screen(EndAlarm alarm, WhiteScreen& white)
@@ -77,8 +77,7 @@ void sound_line_end_alarm(framework::ModelProgram& p, const FactoryForm& form)
     const bool whitened = white_screen(form.alarm, white);
     if (whitened) {
         framework::screen::video::set_mode(p, white.mode);
-        machine::Machine& m = p.machine();
-        for (std::uint32_t i = 0; i < white.words; ++i) m.write16(kGraphicsPage, static_cast<std::uint16_t>(2 * i), kWhite);
+        framework::screen::fill_graphics_page(p, white.words, kWhite);
     }
     for (;;) {
         framework::screen::beep(p);
