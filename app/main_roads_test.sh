@@ -67,4 +67,14 @@ run memory-fault --machine "$work/stuck-bit.toml" --keys "$memory Enter Right En
 expect memory-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
 expect memory-fault 'ADDRESS   : 00085432  STATUS     : 0FF' "the status box of the error"
 expect memory-fault '     DATA COMPARE ERROR' "the error line"
+# The line test: F7 runs the counted list twice; F1 ends the end alarm; the verdict, LOG UTILITIES and its Exit.
+run line-test 2 --keys 'F7 wait:30m now:F1 wait:2s screen Enter screen "3"' --dump-screen
+expect line-test '[ HV40E01-A01 ] .....  HV4000M' "the verdict page's part-number line"
+expect line-test 'PASS COUNT = 00002' "the run's passes in LOG UTILITIES"
+expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
+
+# The PCB test: the machine type confirmed, one pass, the verdict, LOG UTILITIES, and the program ends.
+run pcb-test 3 --keys 'screen Enter screen Enter screen "3"'
+expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
+expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
 exit $fail
