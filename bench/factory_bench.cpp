@@ -1,5 +1,5 @@
 // Host cost of HURVEL's timed line runs on its default machine, headless: "HURVEL 2", F8 (the one-hour run) or F9
-// (the 23-hour run) from the line test menu to the end alarm of the verdict page. The targets are under 1 s for
+// (the 23-hour run) from the line test menu to the verdict page after the end alarm. The targets are under 1 s for
 // the one-hour run and under 10 s for the 23-hour run (at least 8,000 times real time). The lists run the items
 // whose groups the program has.
 #include <benchmark/benchmark.h>
@@ -23,16 +23,20 @@ std::unique_ptr<testkit::Session> line_test()
     return s;
 }
 
-// Every virtual minute an F1, as an operator would press it to end the alarm: the blanked run drops it, the alarm
-// ends with it and the verdict page comes in video mode 1.
+// The run as an operator attends it: the EXPANSION TEST item's slot (1) on the run's first pass and its speaker
+// step's Enter on every pass whenever the run waits for a key; every virtual minute of the run an F1, which the
+// blanked run drops and which ends the end alarm, after which the verdict page comes in video mode 1.
 bool run_to_the_verdict(testkit::Session& s, machine::Nanos limit)
 {
     const machine::Nanos until = s.machine().clock().now() + limit;
     while (s.machine().clock().now() < until) {
-        s.advance(machine::kMinute);
+        if (s.runner().run_until_idle(machine::kMinute) == machine::RunStop::Idle) {
+            if (s.peek(0x40, 0x49) == 0x01) return true;
+            s.type("1");
+            s.press(keys::kEnter);
+            continue;
+        }
         s.press(keys::function_key(1));
-        s.advance(2 * machine::kSecond);
-        if (s.peek(0x40, 0x49) == 0x01) return true;
     }
     return false;
 }

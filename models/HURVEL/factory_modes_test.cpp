@@ -67,6 +67,17 @@ struct Line {
         return l;
     }
     bool shows(const std::string& text) { return s->screen().contains(text); }
+    // `time` of a line run whose EXPANSION TEST item asks the operator: the slot (1) on the run's first pass and
+    // the Enter of its speaker step on every pass; whatever else the run waits for gets the same keys.
+    void answer_run(machine::Nanos time)
+    {
+        const machine::Nanos until = s->machine().clock().now() + time;
+        while (s->machine().clock().now() < until) {
+            if (s->runner().run_until_idle(until - s->machine().clock().now()) != machine::RunStop::Idle) return;
+            s->type("1");
+            s->press(keys::kEnter);
+        }
+    }
     // F1 for the end alarm, then on to the verdict page's wait for Enter.
     void end_alarm()
     {
@@ -171,11 +182,13 @@ TEST(HurvelLineTest, CountedRunToItsVerdict)
 
 // F9 with the power cut after five hours: the program starts again and resumes without a key, with the pass count
 // and the elapsed time of the floppy, ends at 23:00 on its clock and shows its verdict. The floppy log holds the
-// run byte for byte: its counters, its last pass end, no record.
+// run byte for byte: its counters, its last pass end, no record. (The EXPANSION TEST item of the list asks the
+// operator at every pass; the run is answered as it asks.)
 TEST(HurvelLineTest, LongRunThroughAPowerCut)
 {
     Line l("2");
-    l.press_now(kF9, 5 * kHour);
+    l.press_now(kF9);
+    l.answer_run(5 * kHour);
     const auto cut = l.floppy_log();
     EXPECT_EQ(cut[kFunction], 4);
     const std::uint16_t passes = word_at(cut, kPasses);
@@ -183,18 +196,20 @@ TEST(HurvelLineTest, LongRunThroughAPowerCut)
     EXPECT_GE(minutes(word_at(cut, kElapsed)), 4 * 60 + 30);
     EXPECT_LE(minutes(word_at(cut, kElapsed)), 5 * 60);
 
+    // Started again, the run goes on without a key to the list's first question.
     l.s->runner().power_cycle(10 * kMinute);
     EXPECT_EQ(l.video_mode(), 0x12) << "the run resumed with its display blanked";
-    // The next pass end counts on from the floppy's count and time.
+    l.answer_run(15 * kMinute);
+    // The next pass ends count on from the floppy's count and time.
     const auto resumed = l.floppy_log();
-    EXPECT_EQ(word_at(resumed, kPasses), passes + 1);
+    EXPECT_GT(word_at(resumed, kPasses), passes);
+    EXPECT_LE(word_at(resumed, kPasses), passes + 2);
     EXPECT_GT(word_at(resumed, kElapsed), word_at(cut, kElapsed));
 
     // 23:00 on the run's own clock: about 18 hours after the cut, not 23.
-    l.s->advance(17 * kHour);
-    l.press_now(kF1);
+    l.answer_run(17 * kHour);
     EXPECT_NE(l.video_mode(), 0x01) << "the run was over early";
-    l.s->advance(2 * kHour);
+    l.answer_run(2 * kHour);
     l.end_alarm();
     ASSERT_EQ(l.video_mode(), 0x01);
     EXPECT_EQ(verdict(l), kOk);
@@ -245,8 +260,9 @@ TEST(HurvelLineTest, FloppyFaultGivesNoGood)
     EXPECT_EQ(second.substr(0, 9), "002 FDD01") << second;
 }
 
-// "HURVEL 3": the big U and S, Enter, one pass of the PCB list, the verdict without the part-number line, Enter,
-// LOG UTILITIES, Exit, and back to MS-DOS with the BIOS hard-disk count as the machine had it.
+// "HURVEL 3": the big U and S, Enter, one pass of the PCB list (its EXPANSION TEST item asks for the Enter of
+// its speaker step), the verdict without the part-number line, Enter, LOG UTILITIES, Exit, and back to MS-DOS with
+// the BIOS hard-disk count as the machine had it.
 TEST(HurvelPcbTest, OnePassToMsDos)
 {
     for (const bool second_disk : {false, true}) {
@@ -261,7 +277,12 @@ TEST(HurvelPcbTest, OnePassToMsDos)
         l.s->press(keys::kEnter);
         for (int i = 0; i < 100 && !l.shows("IN PROGRESS"); ++i) l.s->advance(100 * machine::kMillisecond);
         EXPECT_EQ(l.s->peek(0x40, 0x75), 1) << "the PCB run counts one hard disk";
-        l.s->run_until_idle();
+        // The EXPANSION TEST item's speaker step, for each of the two slots the PCB run tests.
+        for (int slot = 0; slot < 2; ++slot) {
+            l.s->run_until_idle();
+            EXPECT_EQ(l.line(20), "Press [Enter] key ! (Speaker off)") << slot;
+            l.keys({keys::kEnter});
+        }
         EXPECT_EQ(verdict(l), kOk);
         EXPECT_EQ(l.line(22), "");
         l.keys({keys::kEnter});
