@@ -174,6 +174,7 @@ void place_factory_texts(ImageBuilder& b, const FactoryForm& form)
                                     {23, 0, "[ Warning : The contents of the disk(s)"},
                                     {24, 10, "will be destroyed ]"}});
     list(FactoryText::EmptyList, {{22, 0, "*** The test list holds no items ***"}});
+    list(FactoryText::NothingToRun, {{22, 0, "*** No item of the test list can be run ***"}});
 
     list(FactoryText::EditMenu, {{0, 0, "[ Running test edit ]"},
                                  {1, 4, "1.List display"},

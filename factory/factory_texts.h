@@ -34,6 +34,7 @@ enum class FactoryText : std::uint8_t {
     FddQuestion,
     MountNotice,
     EmptyList,
+    NothingToRun,    // a list none of whose items the program has a module for
     EditMenu,
     EditLine,        // one record, its row set per line
     EditPrompt,

@@ -8,6 +8,7 @@
 #include "framework/image/unit_records.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
+#include "framework/subtest/subtest_select.h"
 #include "machine/bios/data_area.h"
 
 namespace factory {
@@ -25,10 +26,10 @@ constexpr std::uint16_t kNoticeTicks = 16;
 
 // Nothing to run: said, and back to TASK SELECT (which in the line-test and PCB modes ends the run). Only the
 // menus wait for the operator; a line or PCB run goes on to its verdict.
-[[noreturn]] void refuse_empty_list(framework::ModelProgram& p)
+[[noreturn]] void refuse_list(framework::ModelProgram& p, FactoryText why)
 {
     framework::screen::clear_screen(p);
-    framework::screen::show(p, factory_text(p, FactoryText::EmptyList));
+    framework::screen::show(p, factory_text(p, why));
     if (p.run_mode() == '0') {
         machine::Registers key;
         key.ah = 0x00;
@@ -94,11 +95,19 @@ void start_list_run_keeping_cursors(framework::ModelProgram& p)
     const std::uint8_t count = std::min(counts.byte(0), kListSize);
     if (count == 0) {
         counts.set_byte(0, counts.byte(1));
-        refuse_empty_list(p);
+        refuse_list(p, FactoryText::EmptyList);
+    }
+    const machine::RecordView list = p.header(HeaderSlot::ItemLst);
+    // TEST CONTROL passes over an item without a module; a list of nothing else would repeat without end, never
+    // waiting, so no break key could stop it.
+    bool runnable = false;
+    for (std::uint16_t i = 0; i < count; ++i) runnable |= framework::subtest::item_available(p, list.byte(i));
+    if (!runnable) {
+        counts.set_byte(0, counts.byte(1));
+        refuse_list(p, FactoryText::NothingToRun);
     }
     machine::RecordView t = p.tc();
     t.set_byte(tc::kItemCount, count);
-    const machine::RecordView list = p.header(HeaderSlot::ItemLst);
     for (std::uint16_t i = 0; i < count; ++i) t.set_byte(static_cast<std::uint16_t>(tc::kItemList + i), list.byte(i));
 
     p.header(HeaderSlot::Fdd).set_byte(unit::kFddDriveSelection, static_cast<std::uint8_t>(floppy_selection(p)));

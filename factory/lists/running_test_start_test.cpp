@@ -125,20 +125,31 @@ TEST(RunningTest, RepeatsUntilStopped)
     EXPECT_EQ(item_counts(b).byte(0), 1);
 }
 
-// A list the edit left empty, with no wrap item kept, is refused with a notice, never run.
-TEST(RunningTest, AnEmptyListIsRefused)
+// A list the edit left empty, or holding only items of groups the program lacks (which TEST CONTROL passes over,
+// so the run would repeat without ever waiting), with no wrap item kept, is refused with a notice, never run.
+TEST(RunningTest, AListWithNothingToRunIsRefused)
 {
-    Lists lists;
-    lists.running = {};
-    FactoryBench b(test_form(), lists);
-    b.start("");
-    choose_running_test(b);
-    answer(b, "n");
-    answer(b, "n");
-    b.keys({keys::kEnter});
-    EXPECT_EQ(b.line(22), "*** The test list holds no items ***");
-    b.keys({keys::kSpace});
-    EXPECT_EQ(b.line(3), "DIAGNOSTICS MENU :");
+    const struct {
+        std::vector<std::uint8_t> list;
+        const char* notice;
+    } cases[] = {
+        {{}, "*** The test list holds no items ***"},
+        {{0x31, 0x91}, "*** No item of the test list can be run ***"},
+    };
+    for (const auto& c : cases) {
+        Lists lists;
+        lists.running = c.list;
+        FactoryBench b(test_form(), lists);
+        b.start("");
+        choose_running_test(b);
+        answer(b, "n");
+        answer(b, "n");
+        b.keys({keys::kEnter});
+        EXPECT_EQ(b.line(22), c.notice);
+        b.keys({keys::kSpace});
+        EXPECT_EQ(b.line(3), "DIAGNOSTICS MENU :");
+        EXPECT_EQ(item_counts(b).byte(0), c.list.size());
+    }
 }
 
 // The form that asks for the floppy item: read (R) or read/write (any other key) in place of the list's first

@@ -79,6 +79,23 @@ TEST(PcbTest, TheBoardOfTheCommandLine)
     EXPECT_EQ(b.line(3).substr(0, 9), "001 ROM02");
 }
 
+// A board whose items are all of groups the program lacks tests nothing: the notice, and NG without a pass.
+TEST(PcbTest, ABoardWithNothingToRunIsNoGood)
+{
+    Lists lists;
+    lists.boards = {{0x81, 0x82}};
+    FactoryBench b(test_form(), lists);
+    b.start("3 1");
+    b.session->press(keys::kEnter);
+    EXPECT_TRUE(b.advance_until("*** No item of the test list can be run ***"));
+    EXPECT_TRUE(b.advance_until("\xDB"));
+    EXPECT_EQ(b.line(8), glyph_row(0xC3, 0x3C)) << "N and G";
+    b.keys({keys::kEnter});
+    EXPECT_EQ(b.line(0), "    00000 ERRORS    PASS COUNT = 00000  [ Retry HDC=ON , T&D=00003 ]");
+    b.type("3");
+    EXPECT_TRUE(b.ended());
+}
+
 // Ctrl+Break in the run, or 'C' in the log, ends the PCB mode with the hard-disk count as it was.
 TEST(PcbTest, EveryWayOutPutsTheHardDiskCountBack)
 {
