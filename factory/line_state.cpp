@@ -52,6 +52,11 @@ std::uint16_t stored_retries(framework::ModelProgram& p) { return header(p).word
 std::uint8_t board_type(framework::ModelProgram& p) { return header(p).byte(kBoardType); }
 std::uint8_t board_index(framework::ModelProgram& p) { return header(p).byte(kBoardIndex); }
 
+std::uint8_t board_on_command_line(framework::ModelProgram& p)
+{
+    return p.layout().has(framework::HeaderSlot::Pcb2nd) ? p.header(framework::HeaderSlot::Pcb2nd).byte(0) : 0;
+}
+
 std::uint16_t pass_limit(framework::ModelProgram& p) { return p.header(HeaderSlot::Repeat).word(0); }
 std::uint16_t function_pass_limit(framework::ModelProgram& p, std::uint8_t function)
 {

@@ -32,6 +32,8 @@ std::uint16_t stored_errors(framework::ModelProgram& p); // the five digits of "
 std::uint16_t stored_retries(framework::ModelProgram& p);
 std::uint8_t board_type(framework::ModelProgram& p);
 std::uint8_t board_index(framework::ModelProgram& p);
+// "PCB2nd=": the board the command line named (1..8), 0 for none.
+std::uint8_t board_on_command_line(framework::ModelProgram& p);
 
 // "REPEAT": the pass limit in force (word 0) and the limit of each counted or timed function (its word).
 std::uint16_t pass_limit(framework::ModelProgram& p);

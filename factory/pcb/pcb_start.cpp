@@ -5,24 +5,18 @@
 #include "factory/line/mode_head.h"
 #include "factory/line_state.h"
 #include "factory/lists/list_run.h"
-#include "framework/image/variables.h"
 #include "framework/media/media_detection.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
 #include "framework/screen/screen_helpers.h"
 #include "framework/screen/video_calls.h"
+#include "framework/startup/machine_check.h"
 
 namespace factory {
 
 namespace {
 
-constexpr std::uint8_t kDomestic = 8;
 constexpr std::uint8_t kFortyColumns = 0x01;
-
-std::uint8_t board_on_command_line(framework::ModelProgram& p)
-{
-    return p.layout().has(framework::HeaderSlot::Pcb2nd) ? p.header(framework::HeaderSlot::Pcb2nd).byte(0) : 0;
-}
 
 bool shows_banner(framework::ModelProgram& p, PcbBanner banner)
 {
@@ -38,7 +32,7 @@ bool shows_banner(framework::ModelProgram& p, PcbBanner banner)
 
 void confirm_machine_type(framework::ModelProgram& p)
 {
-    const bool domestic = p.vars().byte(framework::vars::kDomesticFlag) == kDomestic;
+    const bool domestic = framework::startup::domestic_model(p);
     framework::screen::draw_big_glyph(p, factory_text(p, domestic ? FactoryText::GlyphJ : FactoryText::GlyphU));
     framework::screen::draw_big_glyph(p, factory_text(p, domestic ? FactoryText::GlyphP : FactoryText::GlyphS));
     framework::screen::show(p, factory_text(p, FactoryText::PcbQuestion));

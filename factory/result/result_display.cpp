@@ -6,11 +6,11 @@
 #include "factory/result/end_alarm.h"
 #include "factory/setup_items.h"
 #include "framework/errorlog/error_log.h"
-#include "framework/image/variables.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
 #include "framework/screen/screen_helpers.h"
 #include "framework/screen/video_calls.h"
+#include "framework/startup/machine_check.h"
 #include "machine/core/trampoline.h"
 
 namespace factory {
@@ -21,7 +21,6 @@ constexpr std::uint8_t kFortyColumns = 0x01;
 constexpr std::uint16_t kMostRetries = 2;
 constexpr std::uint16_t kLinePort = 0x378; // the first parallel port's data register
 constexpr std::uint8_t kLineSignal = 0x43;
-constexpr std::uint8_t kDomestic = 8;
 constexpr machine::CodeAddress kRestart{0xFFFF, 0x0000};
 
 bool passed(framework::ModelProgram& p)
@@ -50,7 +49,7 @@ bool restarts_first(framework::ModelProgram& p, const FactoryForm& form)
 // another model, a damaged header) names no part: the fields stay blank.
 void fill_part_number_line(framework::ModelProgram& p)
 {
-    const bool domestic = p.vars().byte(framework::vars::kDomesticFlag) == kDomestic;
+    const bool domestic = framework::startup::domestic_model(p);
     const machine::RecordView boards =
         p.image(factory_text(p, domestic ? FactoryText::DomesticBoards : FactoryText::ExportBoards));
     const machine::RecordView names =

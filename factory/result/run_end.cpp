@@ -10,15 +10,6 @@
 
 namespace factory {
 
-namespace {
-
-std::uint8_t board_on_command_line(framework::ModelProgram& p)
-{
-    return p.layout().has(framework::HeaderSlot::Pcb2nd) ? p.header(framework::HeaderSlot::Pcb2nd).byte(0) : 0;
-}
-
-} // namespace
-
 void end_list_run(framework::ModelProgram& p, const FactoryForm& form)
 {
     set_display_off(p, false);
