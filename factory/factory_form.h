@@ -22,7 +22,8 @@ enum class LineAction : std::uint8_t {
     MotorTest,           // F5: the FDD motor-on check; nothing is stored
 };
 
-// One key the menu serves, and its row (an empty text: served, but not shown).
+// One key the menu serves, and its row. A key without a text is served but ends the rows shown: neither it, the keys
+// after it, nor the key prompt are drawn.
 struct LineKey {
     std::uint16_t key;   // the full key word: F4 3E00h, ..., F11 8500h
     LineAction action;

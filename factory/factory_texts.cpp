@@ -61,14 +61,15 @@ void put_boards(ImageBuilder& b, const BoardTable& t, std::uint16_t table, Facto
     for (const std::string& name : t.model_names) b.put(padded(name, kModelNameLength));
 }
 
-// The menu's rows; the image offset of the F9 row's hour digits, or 0.
+// The menu's rows; the image offset of the F9 row's hour digits, or 0. A key without a text ends the rows: the
+// keys after it and the key prompt are not shown (they are served all the same).
 RecordList menu_records(const FactoryForm& form, std::size_t& hours_record)
 {
     RecordList menu{{0, 0, "Txxxxxxx Line test menu"}};
     hours_record = 0;
     std::uint8_t row = kMenuFirstRow;
     for (const LineKey& k : form.keys) {
-        if (k.text.empty()) continue;
+        if (k.text.empty()) return menu;
         if (k.action == LineAction::LongRun) hours_record = menu.size();
         menu.push_back({row++, kMenuColumn, right_aligned(key_name(k.key), kKeyNameWidth) + std::string(kKeyTextGap) +
                                                 k.text});

@@ -1,6 +1,7 @@
 // The other generation-4 programs' forms of the factory modes, each on the factory bench: the restart before the
 // verdict of a long run, the resume-only line-test mode, the alarm forms, the setup-item calls around a run, the
-// main loop's head, the Esc that shows the menu over a stored run, the limit of a resumed run, and the F11 key.
+// main loop's head, the Esc that shows the menu over a stored run, the limit of a resumed run, the menu rows that
+// end before the keys do, and the F11 key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -264,6 +265,21 @@ TEST(FactoryForms, TheLimitOfAResumedRun)
         ASSERT_TRUE(b.alarm_sounds());
         EXPECT_EQ(b.log_header().word(kPasses), limit == ResumedLimit::Reached ? 2 : 3);
     }
+}
+
+// A menu whose rows end before its last keys (a key without a text): those keys are not shown and neither is the
+// key prompt, but they are served.
+TEST(FactoryForms, KeysServedButNotShown)
+{
+    FactoryForm form = test_form();
+    form.keys.back().text.clear(); // F10
+    FactoryBench b(form);
+    b.start("2");
+    EXPECT_EQ(b.line(7), "    F9. 23H RUNNING");
+    EXPECT_EQ(b.line(8), "");
+    EXPECT_FALSE(b.shows("Press [")) << b.text();
+    b.keys({kF10});
+    EXPECT_EQ(b.log_header().byte(kFunction), 5);
 }
 
 // F11 is seen only by the extended key read; it stores function 6 and starts SOUND TEST sub-test 01 through COM
