@@ -11,6 +11,17 @@ namespace {
 
 bool timed(std::uint8_t function) { return function == kOneHourRun || function == kLongRun; }
 
+bool bcd_below(std::uint8_t value, unsigned limit)
+{
+    return (value & 0x0F) <= 9 && (value >> 4) <= 9 && (value >> 4) * 10u + (value & 0x0F) < limit;
+}
+
+// Packed BCD hours 00-23 and minutes 00-59.
+bool time_of_day(std::uint16_t hhmm)
+{
+    return bcd_below(static_cast<std::uint8_t>(hhmm >> 8), 24) && bcd_below(static_cast<std::uint8_t>(hhmm), 60);
+}
+
 } // namespace
 
 void start_line_run_clock(framework::ModelProgram& p)
@@ -18,7 +29,13 @@ void start_line_run_clock(framework::ModelProgram& p)
     const std::uint8_t function = stored_function(p);
     if (!timed(function)) return;
     set_hour_in_force(p, function_hour(p, function));
-    const std::uint16_t elapsed = elapsed_time(p);
+    std::uint16_t elapsed = elapsed_time(p);
+    // A stored time that is no time of day (a damaged log) would set the clock to nonsense, past any hour, and end
+    // the run after its first pass: the run's clock starts again from 00:00.
+    if (!time_of_day(elapsed)) {
+        elapsed = 0;
+        store_elapsed_time(p, 0);
+    }
     machine::Registers r;
     r.ah = 0x03;
     r.ch = static_cast<std::uint8_t>(elapsed >> 8);

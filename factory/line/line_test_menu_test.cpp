@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "factory/factory_testing.h"
+#include "machine/disk/disk_image.h"
+#include "machine/disk/floppy_drive.h"
 
 namespace factory {
 namespace {
@@ -197,6 +199,32 @@ TEST(LineTestMenu, TimedRunResumesAfterAPowerCycle)
     EXPECT_EQ(after[kFunction], 4);
     EXPECT_EQ(word_at(after, kPasses), 17);
     EXPECT_EQ(minutes(word_at(after, kElapsed)), 170);
+}
+
+// A damaged floppy log whose elapsed time is no time of day: the resumed run's clock starts from 00:00, so the run
+// goes on to its hour instead of ending at its first pass end.
+TEST(LineTestMenu, AStoredTimeThatIsNoTimeOfDayStartsTheClockAgain)
+{
+    for (const std::uint16_t damaged : {std::uint16_t{0xFFFF}, std::uint16_t{0x2400}, std::uint16_t{0x0160}}) {
+        Lists lists;
+        lists.times_set = {0x0001, 0x0003, 0x0000}; // F9 at 03:00
+        FactoryBench b(test_form(), lists);
+        b.start("2");
+        b.press_now(kF9, 25 * kMinute);
+        // The log damaged on the floppy, then the power cut.
+        machine::DiskImage& floppy = *b.session->machine().floppy(0).medium();
+        const std::uint64_t lba = (kLineCylinder * 2 + 1) * 18;
+        std::vector<std::uint8_t> sector(512);
+        floppy.read(lba, sector);
+        sector[kElapsed] = static_cast<std::uint8_t>(damaged);
+        sector[kElapsed + 1] = static_cast<std::uint8_t>(damaged >> 8);
+        floppy.write(lba, sector);
+        power_cycle(b);
+        ASSERT_EQ(b.video_mode(), 0x12) << std::hex << damaged << ": resumed";
+        b.advance(kHour);
+        EXPECT_FALSE(alarm_sounds(b)) << std::hex << damaged;
+        EXPECT_LT(minutes(b.log_header().word(kElapsed)), 70) << std::hex << damaged;
+    }
 }
 
 // Ctrl+Break ends a line run at its result page; the function stays stored, so a restart resumes the run.
