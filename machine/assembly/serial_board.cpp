@@ -91,3 +91,12 @@ SerialPortSide& SerialBoard::plug_in(int n, SerialAttachment& far_end)
 }
 
 } // namespace machine
+
+namespace machine {
+
+void SerialBoard::plug_out(int n)
+{
+    if (Uart* uart = port(n)) uart->attach(nullptr);
+}
+
+} // namespace machine

@@ -35,6 +35,8 @@ public:
     // Hangs `far_end` on port `n`'s connector in place of what was there; the side of the port it drives (the
     // port itself, or the profile's stopping peer before it). Port `n` must be fitted.
     SerialPortSide& plug_in(int n, SerialAttachment& far_end);
+    // Nothing on port `n`'s connector any more.
+    void plug_out(int n);
 
 private:
     void fit(int n, Profile::Serial::Attached attached, Machine& machine, const Profile& profile);
