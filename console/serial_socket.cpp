@@ -30,10 +30,16 @@ std::string where(std::uint16_t port) { return "127.0.0.1:" + std::to_string(por
 
 std::string system_error(int error) { return std::strerror(error); }
 
+// Rounded up, so a wait never ends before its deadline.
 int remaining_ms(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::string duration_text(milliseconds d)
+{
+    return d.count() % 1000 == 0 ? std::to_string(d.count() / 1000) + " s" : std::to_string(d.count()) + " ms";
 }
 
 // Waits for `fd` to be ready for `events` until `deadline`; false when it is not by then.
@@ -70,7 +76,8 @@ SocketLink::~SocketLink()
     ::close(fd_);
 }
 
-std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds wait, std::string& error)
+std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds wait, std::string& error,
+                                               milliseconds silence)
 {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (server < 0) {
@@ -87,8 +94,7 @@ std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds 
     }
     const Clock::time_point deadline = Clock::now() + wait;
     if (!ready(server, POLLIN, deadline)) {
-        error = "no other side came to " + where(port) + " within " +
-                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " s";
+        error = "no other side came to " + where(port) + " within " + duration_text(wait);
         ::close(server);
         return nullptr;
     }
@@ -99,7 +105,7 @@ std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds 
         return nullptr;
     }
     tune(fd);
-    std::unique_ptr<SocketLink> link(new SocketLink(fd, kSilenceLimit));
+    std::unique_ptr<SocketLink> link(new SocketLink(fd, silence));
     if (!link->greet(milliseconds(remaining_ms(deadline)), error)) {
         error = "the other side on " + where(port) + " " + error;
         return nullptr;
@@ -107,7 +113,8 @@ std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds 
     return link;
 }
 
-std::unique_ptr<SocketLink> SocketLink::connect(std::uint16_t port, milliseconds wait, std::string& error)
+std::unique_ptr<SocketLink> SocketLink::connect(std::uint16_t port, milliseconds wait, std::string& error,
+                                                milliseconds silence)
 {
     const Clock::time_point deadline = Clock::now() + wait;
     const sockaddr_in a = loopback(port);
@@ -119,7 +126,7 @@ std::unique_ptr<SocketLink> SocketLink::connect(std::uint16_t port, milliseconds
         }
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
             tune(fd);
-            std::unique_ptr<SocketLink> link(new SocketLink(fd, kSilenceLimit));
+            std::unique_ptr<SocketLink> link(new SocketLink(fd, silence));
             if (!link->greet(milliseconds(remaining_ms(deadline)), error)) {
                 error = "the other side on " + where(port) + " " + error;
                 return nullptr;
@@ -145,7 +152,7 @@ bool SocketLink::greet(milliseconds wait, std::string& error)
     }
     const std::optional<machine::LinkMessage> hello = read_message(wait);
     if (!hello || *hello != machine::link_hello()) {
-        error = hello ? "is no pcdiag serial link of this version" : "did not greet in time";
+        error = hello || garbled_ ? "is no pcdiag serial link of this version" : "did not greet in time";
         return false;
     }
     return true;
@@ -196,8 +203,7 @@ std::optional<machine::LinkMessage> SocketLink::read_message(milliseconds limit)
     const Clock::time_point deadline = Clock::now() + limit;
     while (done < sizeof bytes) {
         if (!ready(fd_, POLLIN, deadline)) {
-            lose("the other side said nothing for " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s");
+            lose("the other side said nothing for " + duration_text(limit));
             return std::nullopt;
         }
         const ssize_t n = ::recv(fd_, bytes + done, sizeof bytes - done, 0);
@@ -210,7 +216,10 @@ std::optional<machine::LinkMessage> SocketLink::read_message(milliseconds limit)
         return std::nullopt;
     }
     const std::optional<machine::LinkMessage> m = machine::decode_link_message(std::span(bytes));
-    if (!m) lose("the other side sent what is no message of the link");
+    if (!m) {
+        garbled_ = true;
+        lose("the other side sent what is no message of the link");
+    }
     return m;
 }
 

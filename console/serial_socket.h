@@ -21,9 +21,11 @@ public:
     static constexpr std::chrono::seconds kSilenceLimit{30};
 
     // One other side on 127.0.0.1:`port`, which comes within `wait`, both having said hello; nothing, with
-    // `error` set to one line, when it does not.
-    static std::unique_ptr<SocketLink> listen(std::uint16_t port, std::chrono::milliseconds wait, std::string& error);
-    static std::unique_ptr<SocketLink> connect(std::uint16_t port, std::chrono::milliseconds wait, std::string& error);
+    // `error` set to one line, when it does not. Once met, the other side may stay silent for `silence`.
+    static std::unique_ptr<SocketLink> listen(std::uint16_t port, std::chrono::milliseconds wait, std::string& error,
+                                              std::chrono::milliseconds silence = kSilenceLimit);
+    static std::unique_ptr<SocketLink> connect(std::uint16_t port, std::chrono::milliseconds wait, std::string& error,
+                                               std::chrono::milliseconds silence = kSilenceLimit);
 
     ~SocketLink() override;
     SocketLink(const SocketLink&) = delete;
@@ -47,6 +49,7 @@ private:
     std::string problem_;      // what ended the reading
     std::string send_problem_; // what ended the sending
     bool said_goodbye_ = false;
+    bool garbled_ = false;     // what came was no message
 };
 
 } // namespace console
