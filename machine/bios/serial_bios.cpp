@@ -38,6 +38,8 @@ void SerialBios::install()
 void SerialBios::service(Registers& r)
 {
     Core& m = bios_.core();
+    // The service runs with interrupts on, so the timer ticks on through its waits.
+    m.cpu().sti();
     if (r.dx >= kPorts) return;
     const std::uint16_t base = m.read16(bda::kSegment, static_cast<std::uint16_t>(bda::kComBase + 2 * r.dx));
     if (!base) return;
