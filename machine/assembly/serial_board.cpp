@@ -4,6 +4,7 @@
 
 #include "machine/assembly/machine.h"
 #include "machine/core/signals.h"
+#include "machine/devices/card_modem.h"
 #include "machine/devices/serial_plugs.h"
 #include "machine/devices/uart.h"
 
@@ -56,7 +57,7 @@ SerialBoard::~SerialBoard()
         if (p) p->attach(nullptr);
 }
 
-void SerialBoard::fit(int n, Profile::Serial::Attached attached, Machine&, const Profile& profile)
+void SerialBoard::fit(int n, Profile::Serial::Attached attached, Machine& machine, const Profile& profile)
 {
     using Attached = Profile::Serial::Attached;
     const auto i = static_cast<std::size_t>(n);
@@ -76,7 +77,12 @@ void SerialBoard::fit(int n, Profile::Serial::Attached attached, Machine&, const
         uart.attach(n == 0 ? &cable_->first_end() : &cable_->second_end());
         return;
     }
-    case Attached::CardModem: return;
+    case Attached::CardModem: {
+        CardModem& modem = machine.add<CardModem>(machine.clock(), profile.serial.modem_line);
+        modem.connect(sides_[i]);
+        uart.attach(&modem);
+        return;
+    }
     }
 }
 
