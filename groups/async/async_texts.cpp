@@ -20,6 +20,13 @@ void clear(Module& m, std::uint8_t row, std::uint8_t column, std::uint16_t count
     framework::screen::clear_area(m.program(), row, column, count);
 }
 
+std::string ask(Module& m, std::uint8_t row, std::string_view question, std::uint16_t max)
+{
+    clear(m, row, static_cast<std::uint8_t>(question.size()), max);
+    show_text(m, row, 0, question);
+    return framework::screen::input_line(m.program(), max);
+}
+
 std::string hex_word(Module& m, std::uint16_t word)
 {
     machine::RecordView v = m.variables();

@@ -47,9 +47,7 @@ std::uint8_t ask_channel(State& s)
         show_text(m, static_cast<std::uint8_t>(text::kAddressRow + n), 2, line);
     }
     for (;;) {
-        clear(m, text::kQuestionRow, static_cast<std::uint8_t>(text::kChannelQuestion.size()), 1);
-        show_text(m, text::kQuestionRow, 0, text::kChannelQuestion);
-        const std::string answer = framework::screen::input_line(m.program(), 1);
+        const std::string answer = ask(m, text::kQuestionRow, text::kChannelQuestion, 1);
         if (answer.empty()) return 0;
         if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '3') return static_cast<std::uint8_t>(answer[0] - '1');
     }
@@ -64,6 +62,13 @@ void choose_channel(State& s)
         s.put(var::kChannel, 0);
         return;
     }
+    if (is_modem(kind)) {
+        // The PCB test has the modem on channel 3 without a question; a list run keeps the channel it has.
+        if (m.program().header(framework::HeaderSlot::Type).byte(0) == kPcbMode) s.put(var::kChannel, kModemChannel);
+        else if (m.pass() == 0 && !list_run(m)) s.put(var::kChannel, ask_channel(s));
+        return;
+    }
+    // A list run makes every test of one or two channels the wrap test.
     if (list_run(m)) {
         if (m.pass() == 0) s.put(var::kChannel, (number - 1) & 1);
         m.sys().set_byte(sys::kSubTest, static_cast<std::uint8_t>(wrap_number(s.form)));
@@ -74,13 +79,8 @@ void choose_channel(State& s)
     case SubTest::Board:
     case SubTest::WrapChannel1: s.put(var::kChannel, 0); return;
     case SubTest::WrapChannel2: s.put(var::kChannel, 1); return;
-    default: break;
+    default: s.put(var::kChannel, ask_channel(s)); return;
     }
-    if (is_modem(kind) && m.program().header(framework::HeaderSlot::Type).byte(0) == kPcbMode) {
-        s.put(var::kChannel, kModemChannel);
-        return;
-    }
-    s.put(var::kChannel, ask_channel(s));
 }
 
 void show_subtest_screen(State& s, SubTest kind)
