@@ -30,12 +30,6 @@ enum class ExchangeWait {
     Ticks48,   // the same with 48 ticks
 };
 
-// What the sub-test screen blanks before a sub-test starts.
-enum class ScreenClear {
-    Rows8To24,       // the channel field at row 16, column 20 and rows 8 to 24
-    EightRowsFrom17, // rows 17 to 24
-};
-
 // How the card modem sub-tests talk to the modem.
 enum class ModemForm {
     None,
@@ -58,7 +52,6 @@ struct AsyncForm {
     // The board-to-board test first initialises the receiving channel, sends 06h on it and reads two
     // characters from the sending channel.
     bool board_primes_receiver = false;
-    ScreenClear screen_clear = ScreenClear::Rows8To24;
     // The error bits of a received character that count: 0Eh (overrun, parity, framing), or 1Eh with break,
     // which is then classified first (80h).
     std::uint8_t line_error_mask = 0x0E;
@@ -66,11 +59,9 @@ struct AsyncForm {
 };
 
 // The named forms, with the programs that carry each.
-// HURVEL, INSKAL, LONBREL, JESKOL: the reference form of generation 4.
+// HURVEL, INSKAL, LONBREL, JESKOL, and WILMASK, ULBRIN, BRESMOL, NOLVASK, YESKORN, ZORBREL, AMVRISK, BROLVAN,
+// CALMESK, ILTREV, GESMAR: the reference form of generation 4.
 AsyncForm generation4_form();
-// WILMASK, ULBRIN, BRESMOL, NOLVASK, YESKORN, ZORBREL, AMVRISK, BROLVAN, CALMESK, ILTREV, GESMAR: the reference
-// sub-tests with the screen blanked from row 17 only.
-AsyncForm lower_rows_form();
 // TUVRASK, VORSK, DREVASK, EMVORL: no board-to-board test, the later sub-tests one number lower.
 AsyncForm no_board_form();
 // OSKAVEN, TAVRIN, FOSTRIN, UMBRANO, PRADLIN, CESTRAL, NOSTRAV, BRANNIC, Morvadi: the exchange waiting 48 ticks,

@@ -13,7 +13,6 @@ AsyncForm ticks96_form(std::vector<SubTest> subtests)
     f.subtests = std::move(subtests);
     f.exchange_wait = ExchangeWait::Ticks96;
     f.board_primes_receiver = true;
-    f.screen_clear = ScreenClear::EightRowsFrom17;
     return f;
 }
 
@@ -21,16 +20,9 @@ AsyncForm ticks96_form(std::vector<SubTest> subtests)
 
 AsyncForm generation4_form() { return {}; }
 
-AsyncForm lower_rows_form()
-{
-    AsyncForm f;
-    f.screen_clear = ScreenClear::EightRowsFrom17;
-    return f;
-}
-
 AsyncForm no_board_form()
 {
-    AsyncForm f = lower_rows_form();
+    AsyncForm f;
     f.subtests = {Wrap, PointSend, PointReceive, Interrupt};
     return f;
 }
@@ -69,7 +61,7 @@ AsyncForm modem_on_line_form()
 
 AsyncForm analogue_loopback_form()
 {
-    AsyncForm f = lower_rows_form();
+    AsyncForm f;
     f.subtests = {Wrap, Board, PointSend, PointReceive, ModemLoopback, Interrupt};
     f.modem = ModemForm::AnalogueLoopback;
     return f;
@@ -84,7 +76,7 @@ AsyncForm six_character_loopback_form()
 
 AsyncForm channel_wrap_form()
 {
-    AsyncForm f = lower_rows_form();
+    AsyncForm f;
     f.subtests = {WrapChannel1, WrapChannel2};
     return f;
 }

@@ -76,6 +76,7 @@ void choose_channel(State& s)
     }
     if (m.pass() != 0) return;
     switch (kind) {
+    case SubTest::None: return;
     case SubTest::Board:
     case SubTest::WrapChannel1: s.put(var::kChannel, 0); return;
     case SubTest::WrapChannel2: s.put(var::kChannel, 1); return;
@@ -86,12 +87,8 @@ void choose_channel(State& s)
 void show_subtest_screen(State& s, SubTest kind)
 {
     Module& m = s.module;
-    if (s.form.screen_clear == ScreenClear::Rows8To24) {
-        clear(m, text::kFieldRow, text::kFieldColumn, 16);
-        clear(m, 8, 0, 17 * 80);
-    } else {
-        clear(m, text::kReceiveRow, 0, 8 * 80);
-    }
+    clear(m, text::kFieldRow, text::kFieldColumn, 16);
+    clear(m, 8, 0, 17 * 80);
     switch (kind) {
     case SubTest::None:
     case SubTest::Wrap:
