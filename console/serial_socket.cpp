@@ -43,7 +43,7 @@ std::string duration_text(milliseconds d)
 }
 
 // Waits for `fd` to be ready for `events` until `deadline`; false when it is not by then.
-bool ready(int fd, short events, Clock::time_point deadline)
+bool wait_ready(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         pollfd p{fd, events, 0};
@@ -93,7 +93,7 @@ std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds 
         return nullptr;
     }
     const Clock::time_point deadline = Clock::now() + wait;
-    if (!ready(server, POLLIN, deadline)) {
+    if (!wait_ready(server, POLLIN, deadline)) {
         error = "no other side came to " + where(port) + " within " + duration_text(wait);
         ::close(server);
         return nullptr;
@@ -177,7 +177,7 @@ bool SocketLink::send(const machine::LinkMessage& message)
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(fd_, POLLOUT, deadline)) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd_, POLLOUT, deadline)) continue;
         // What the other side sent before it went may still be there to read, its goodbye among it.
         if (send_problem_.empty())
             send_problem_ = n < 0 && errno != EAGAIN ? "the other side cannot be reached: " + system_error(errno)
@@ -195,6 +195,13 @@ std::optional<machine::LinkMessage> SocketLink::receive()
     return m;
 }
 
+bool SocketLink::ready()
+{
+    if (fd_ < 0) return true;
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
 std::optional<machine::LinkMessage> SocketLink::read_message(milliseconds limit)
 {
     if (fd_ < 0) return std::nullopt;
@@ -202,7 +209,7 @@ std::optional<machine::LinkMessage> SocketLink::read_message(milliseconds limit)
     std::size_t done = 0;
     const Clock::time_point deadline = Clock::now() + limit;
     while (done < sizeof bytes) {
-        if (!ready(fd_, POLLIN, deadline)) {
+        if (!wait_ready(fd_, POLLIN, deadline)) {
             lose("the other side said nothing for " + duration_text(limit));
             return std::nullopt;
         }

@@ -33,6 +33,7 @@ public:
 
     bool send(const machine::LinkMessage& message) override;
     std::optional<machine::LinkMessage> receive() override;
+    bool ready() override;
 
     // Why the other side was lost when it was not by its goodbye; empty otherwise.
     std::string problem() const;

@@ -30,6 +30,13 @@ bool LinkPair::End::send(const machine::LinkMessage& message)
     return true;
 }
 
+bool LinkPair::End::ready()
+{
+    std::lock_guard lock(pair_.mutex_);
+    const Queue& in = pair_.queues_[1 - index_];
+    return !in.messages.empty() || in.closed;
+}
+
 std::optional<machine::LinkMessage> LinkPair::End::receive()
 {
     std::unique_lock lock(pair_.mutex_);

@@ -36,6 +36,7 @@ private:
         End(LinkPair& pair, int index) : pair_(pair), index_(index) {}
         bool send(const machine::LinkMessage& message) override;
         std::optional<machine::LinkMessage> receive() override;
+        bool ready() override;
 
     private:
         LinkPair& pair_;

@@ -21,6 +21,8 @@ framework::module::ModuleDefinition async_module(const AsyncForm& async_form)
     definition.variables = variable_layout();
     definition.preset_normal_end = false; // the init sets RETRY to the sub-test's screen
     definition.code_bytes = code::kSize;
+    // `report_async_status` shows the code before the error stub: the status box and the log carry it.
+    definition.stub_refreshes_status = true;
     // The sub-tests need the hardware interrupts, the interrupt test's and the timer's.
     definition.prepare = [](Module& m) { m.machine().cpu().sti(); };
     definition.init = [form](Module& m) { init_async_group(m, *form); };

@@ -75,16 +75,17 @@ TEST(AsyncWrap, EachFaultWithItsMessageAndRecord)
         std::string channel;
         const char* message;
         Logged record;
+        const char* status_box; // the channel's digit and the code
     } cases[] = {
         {"no wrap plug: no DSR", serial_machine(Attached::Nothing), "", "RS232C - [DTR ON] TIME OUT    ",
-         {1, 0x01, 0, 0x20, 0x00}},
+         {1, 0x01, 0, 0x20, 0x00}, "101"},
         {"a broken line: no CTS", serial_machine(Attached::WrapPlug, Attached::Nothing, false, {machine::SerialNoCtsFault{}}),
-         "", "RS232C - [CTS ON] TIME OUT    ", {1, 0x02, 0, 0x10, 0x00}},
+         "", "RS232C - [CTS ON] TIME OUT    ", {1, 0x02, 0, 0x10, 0x00}, "102"},
         {"a plug that stops after 40 characters",
          serial_machine(Attached::WrapPlug, Attached::Nothing, false, {machine::SerialPeerStopsFault{.after = 40}}), "",
-         "RS232C - [RX READY] TIME OUT  ", {1, 0x04, 0, 0x20, 0x20}},
+         "RS232C - [RX READY] TIME OUT  ", {1, 0x04, 0, 0x20, 0x20}, "104"},
         {"a channel the BIOS has no port for: line status 0", serial_machine(Attached::WrapPlug), "3",
-         "RS232C - [DTR ON] TIME OUT    ", {1, 0x01, 2, 0x60, 0x00}},
+         "RS232C - [DTR ON] TIME OUT    ", {1, 0x01, 2, 0x60, 0x00}, "301"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,6 +94,7 @@ TEST(AsyncWrap, EachFaultWithItsMessageAndRecord)
         ASSERT_EQ(r.logged().size(), 1u);
         EXPECT_EQ(r.logged()[0], c.record);
         EXPECT_EQ(r.message(), c.message);
+        EXPECT_EQ(r.at(6, 35, 3), c.status_box);
         EXPECT_TRUE(r.halted());
         r.keys({'3'}); // Retry runs the sub-test again from its screen, and fails again
         EXPECT_EQ(r.logged().size(), 2u);

@@ -100,6 +100,16 @@ void SerialLink::at_horizon()
         }
         take(*m);
     }
+    // Everything the far side has said already is taken too: its latest word, not the first that lets the clock
+    // on, sets how far it may go before the next wait.
+    while (!gone_ && transport_.ready()) {
+        const std::optional<LinkMessage> m = transport_.receive();
+        if (!m) {
+            lose_far_side();
+            break;
+        }
+        take(*m);
+    }
     arm_timers();
 }
 

@@ -56,6 +56,8 @@ public:
     // The far side's next message, waited for at most the host's bound; nothing when the far side has gone
     // (closed, lost, silent beyond the bound, or sending what is no message).
     virtual std::optional<LinkMessage> receive() = 0;
+    // Whether a receive would return at once (a message is there, or the end of the line).
+    virtual bool ready() = 0;
 };
 
 class SerialLink : public SerialAttachment {
