@@ -43,6 +43,19 @@ expect() {
   grep -qF -- "$2" "$work/$1.out" || { echo "FAIL $1: $3 ('$2' not shown)"; cat "$work/$1.out"; fail=1; }
 }
 
+# The cable's options as the launcher takes them: one line on stderr and exit code 2 for what cannot be.
+refused() { # description args...
+  local what=$1; shift
+  "$pcdiag" HURVEL --work "$work/refused" "$@" >"$work/refused.out" 2>"$work/refused.err"; local got=$?
+  [ "$got" = 2 ] && [ "$(wc -l <"$work/refused.err")" = 1 ] ||
+    { echo "FAIL $what: exit $got"; cat "$work/refused.err"; fail=1; }
+}
+refused "port 0" --serial-listen 0 --keys Esc
+refused "both sides at once" --serial-listen 24000 --serial-connect 24000 --keys Esc
+printf '[ports]\ncom1 = false\n' >"$work/no-com1.toml"
+refused "no COM1" --machine "$work/no-com1.toml" --serial-listen 24000 --keys Esc
+grep -qF 'the machine has no COM1' "$work/refused.err" || { echo "FAIL no COM1: not said"; fail=1; }
+
 pair first "$work/cable.toml"
 expect first-send 'ASYNC TEST        COMPLETED       703000' "03 to its end"
 expect first-receive 'ASYNC TEST        COMPLETED       704000' "04 to its end"
