@@ -12,10 +12,10 @@
 
 namespace console {
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+namespace {
 
 sockaddr_in loopback(std::uint16_t port)
 {
@@ -104,6 +104,12 @@ std::unique_ptr<SocketLink> SocketLink::listen(std::uint16_t port, milliseconds 
         error = "cannot take the other side on " + where(port) + ": " + system_error(errno);
         return nullptr;
     }
+    return meet(fd, port, deadline, silence, error);
+}
+
+std::unique_ptr<SocketLink> SocketLink::meet(int fd, std::uint16_t port, Clock::time_point deadline,
+                                             milliseconds silence, std::string& error)
+{
     tune(fd);
     std::unique_ptr<SocketLink> link(new SocketLink(fd, silence));
     if (!link->greet(milliseconds(remaining_ms(deadline)), error)) {
@@ -124,15 +130,8 @@ std::unique_ptr<SocketLink> SocketLink::connect(std::uint16_t port, milliseconds
             error = "cannot make a socket: " + system_error(errno);
             return nullptr;
         }
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
-            tune(fd);
-            std::unique_ptr<SocketLink> link(new SocketLink(fd, silence));
-            if (!link->greet(milliseconds(remaining_ms(deadline)), error)) {
-                error = "the other side on " + where(port) + " " + error;
-                return nullptr;
-            }
-            return link;
-        }
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+            return meet(fd, port, deadline, silence, error);
         const int e = errno;
         ::close(fd);
         // The listening side may not be there yet: it is tried again until the wait is over.

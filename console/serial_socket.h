@@ -40,6 +40,9 @@ public:
 
 private:
     SocketLink(int fd, std::chrono::milliseconds silence);
+    // The connection `fd` greeted in both directions before `deadline`.
+    static std::unique_ptr<SocketLink> meet(int fd, std::uint16_t port, std::chrono::steady_clock::time_point deadline,
+                                            std::chrono::milliseconds silence, std::string& error);
     // Reads one message, waiting at most `limit`.
     std::optional<machine::LinkMessage> read_message(std::chrono::milliseconds limit);
     bool greet(std::chrono::milliseconds wait, std::string& error);

@@ -182,17 +182,7 @@ void await_char(State& s, std::uint8_t wanted)
 }
 
 // 's' pressed since the last look.
-bool stop_key(State& s)
-{
-    machine::Machine& m = s.machine();
-    machine::Registers r;
-    r.ah = 0x01;
-    m.interrupt(0x16, r);
-    if (r.zf()) return false;
-    r = {};
-    m.interrupt(0x16, r);
-    return r.al == 's';
-}
+bool stop_key(State& s) { return take_key(s.machine()) == 's'; }
 
 void begin(State& s)
 {

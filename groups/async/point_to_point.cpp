@@ -18,15 +18,9 @@ constexpr std::uint8_t kReceiveErrors = 0x1E;
 // The keys of every waiting loop: 'e' makes the next byte sent the end, 's' leaves this side at once.
 void check_keys(State& s)
 {
-    machine::Machine& m = s.machine();
-    machine::Registers r;
-    r.ah = 0x01;
-    m.interrupt(0x16, r);
-    if (r.zf()) return;
-    r = {};
-    m.interrupt(0x16, r);
-    if (r.al == 'e') s.put(var::kStopFlag, 1);
-    if (r.al == 's') s.module.abort_to_menu();
+    const std::optional<std::uint8_t> key = take_key(s.machine());
+    if (key == 'e') s.put(var::kStopFlag, 1);
+    if (key == 's') s.module.abort_to_menu();
 }
 
 void pause(State& s) { s.machine().wait(poll_interval(s.parameters())); }

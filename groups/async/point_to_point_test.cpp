@@ -73,6 +73,16 @@ TEST(AsyncPointToPoint, PeerThatStopsHalfwayIsAReceiveError)
     EXPECT_EQ(pair.b.run_state(), "COMPLETED  ");
 }
 
+// Sub-test `n` started with channel 1, and `key` typed for its first waiting loop to take.
+void start_with_key(AsyncRun& r, int n, const char* key)
+{
+    r.choose(kAsyncGroup, n);
+    r.session->press(keys::kEnter);
+    r.session->run_until_idle();
+    r.session->press(keys::kEnter); // channel 1
+    if (key) r.session->type(key);
+}
+
 TEST(AsyncPointToPoint, KeyEEndsBothSidesAndKeySOnlyItsOwn)
 {
     {
@@ -80,11 +90,7 @@ TEST(AsyncPointToPoint, KeyEEndsBothSidesAndKeySOnlyItsOwn)
         Exit a(pair.a), b(pair.b);
         pair.operate(
             [](AsyncRun& r) {
-                r.choose(kAsyncGroup, kSend);
-                r.session->press(keys::kEnter);
-                r.session->run_until_idle();
-                r.session->press(keys::kEnter); // channel 1
-                r.session->type("e");           // taken by the first waiting loop
+                start_with_key(r, kSend, "e");
                 r.session->run_until_idle();
             },
             [](AsyncRun& r) { r.run(kReceive); });
@@ -100,19 +106,12 @@ TEST(AsyncPointToPoint, KeyEEndsBothSidesAndKeySOnlyItsOwn)
         Exit a(pair.a), b(pair.b);
         pair.operate(
             [](AsyncRun& r) {
-                r.choose(kAsyncGroup, kReceive);
-                r.session->press(keys::kEnter);
-                r.session->run_until_idle();
-                r.session->press(keys::kEnter);
-                r.session->type("s");
+                start_with_key(r, kReceive, "s");
                 r.session->run_until_idle();
             },
             [](AsyncRun& r) {
                 // The other side waits in its handshake, its peer gone, until its own operator stops it.
-                r.choose(kAsyncGroup, kSend);
-                r.session->press(keys::kEnter);
-                r.session->run_until_idle();
-                r.session->press(keys::kEnter);
+                start_with_key(r, kSend, nullptr);
                 r.session->advance(10 * machine::kSecond);
                 EXPECT_EQ(r.run_state(), "IN PROGRESS");
                 r.session->press('s');

@@ -45,6 +45,17 @@ Received receive_char(machine::Machine& m, std::uint8_t channel)
     return {r.ah, r.al};
 }
 
+std::optional<std::uint8_t> take_key(machine::Machine& m)
+{
+    machine::Registers r;
+    r.ah = 0x01;
+    m.interrupt(0x16, r);
+    if (r.zf()) return std::nullopt;
+    r = {};
+    m.interrupt(0x16, r);
+    return r.al;
+}
+
 std::uint16_t tick_count(machine::Machine& m) { return m.read16(machine::bda::kSegment, machine::bda::kTickCount); }
 
 std::uint8_t line_parameters(std::uint8_t unit_byte)

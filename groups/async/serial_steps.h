@@ -61,6 +61,10 @@ Received receive_char(machine::Machine& m, std::uint8_t channel);
 inline constexpr machine::Nanos kStatusPollTime = 8 * machine::kMicrosecond;
 inline constexpr machine::Nanos kRegisterReadTime = 1 * machine::kMicrosecond;
 
+// The character of a key the operator has pressed, taken from the BIOS keyboard buffer (INT 16H); nothing when
+// none is waiting.
+std::optional<std::uint8_t> take_key(machine::Machine& m);
+
 // The BIOS tick count (40:6Ch), its low word.
 std::uint16_t tick_count(machine::Machine& m);
 
