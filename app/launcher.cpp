@@ -282,7 +282,7 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         played = console::ScriptRunner(m, runner, out, options.run_limit).play(steps);
         if (options.dump_screen) out << console::dump_screen(console::shown_screen(m));
     } else {
-        console::run_in_terminal(m, runner, {options.work_dir});
+        console::run_in_terminal(m, runner, {.picture_folder = options.work_dir, .clock_held = cable != nullptr});
     }
     if (cable) {
         cable->hang_up();
