@@ -1,0 +1,86 @@
+// TOSVREK from its start: the menus it shows, the machines it refuses and how it ends.
+#include <gtest/gtest.h>
+
+#include "models/TOSVREK/tosvrek_testing.h"
+#include "testkit/golden.h"
+
+namespace models::tosvrek {
+namespace {
+
+using Bench = tosvrek_testing::Machine;
+namespace keys = machine::keys;
+
+TEST(Tosvrek, StartsAtTheDiagnosticsMenuAsItsReviewedDumpShows)
+{
+    Bench run;
+    ASSERT_FALSE(run.s->ended()) << run.s->fault();
+    EXPECT_EQ(run.dump(), testkit::golden("models/TOSVREK/testdata/diagnostics_menu.txt"));
+    // Esc draws the menu again; it never leaves it.
+    run.key(keys::kEsc);
+    EXPECT_FALSE(run.s->ended());
+    EXPECT_EQ(run.dump(), testkit::golden("models/TOSVREK/testdata/diagnostics_menu.txt"));
+}
+
+TEST(Tosvrek, UserModeWithTheStartOptionSHasNoExit)
+{
+    Bench run("1S");
+    EXPECT_TRUE(run.shows(" 03. SETUP                "));
+    EXPECT_FALSE(run.shows("99. EXIT"));
+    EXPECT_EQ(run.text_row(13), "   ╚══════════════════════════╝") << "one row shorter without EXIT";
+    // Without EXIT, the last item is SETUP.
+    run.key(keys::kUp);
+    EXPECT_NE(run.dump().find("03. SETUP"), std::string::npos);
+    EXPECT_FALSE(run.s->ended());
+}
+
+TEST(Tosvrek, ExitEndsWithExitCodeZero)
+{
+    Bench run;
+    // "99" is the way out of a menu, as Esc; EXIT is its last item.
+    run.type("99");
+    EXPECT_FALSE(run.s->ended());
+    run.key(keys::kUp);
+    run.key(keys::kEnter);
+    ASSERT_TRUE(run.s->ended()) << run.s->fault();
+    EXPECT_EQ(run.s->exit_code(), 0);
+}
+
+TEST(Tosvrek, RefusesAnotherMachineOrVirtual8086ModeWithExitCodeOne)
+{
+    struct Case {
+        const char* name;
+        void (*change)(machine::Profile&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"model byte", [](machine::Profile& p) { p.identity.model_byte = 0xF8; }, "   Incompatible machine type,"},
+        {"machine id", [](machine::Profile& p) { p.identity.machine_id = 0x24; }, "   Incompatible machine type,"},
+        {"v86", [](machine::Profile& p) { p.cpu.v86 = true; }, "  Cannot execute in a virtual 8086 mode."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine::Profile p = default_machine();
+        c.change(p);
+        Bench run(p);
+        ASSERT_TRUE(run.s->ended()) << run.s->fault();
+        EXPECT_EQ(run.s->exit_code(), 1);
+        EXPECT_TRUE(run.shows(c.line));
+        if (std::string(c.name) != "v86") {
+            EXPECT_TRUE(run.shows("   this TEST program is for the KELDANO ZESTROV."));
+        }
+    }
+}
+
+TEST(Tosvrek, TheStartOptionSHaltsAnotherMachineForGood)
+{
+    machine::Profile p = default_machine();
+    p.identity.machine_id = 0x24;
+    Bench run(p, "S");
+    EXPECT_FALSE(run.s->ended()) << run.s->fault();
+    EXPECT_TRUE(run.shows("   Incompatible machine type,"));
+    run.key(keys::kEnter);
+    EXPECT_FALSE(run.s->ended());
+}
+
+} // namespace
+} // namespace models::tosvrek
