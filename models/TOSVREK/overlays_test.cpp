@@ -1,0 +1,86 @@
+// TOSVREK's test overlays through the loader: the keyboard test's overlay reports through INT 50H like any
+// foreign caller, and a missing overlay file ends the run.
+#include <gtest/gtest.h>
+
+#include "machine/dos/fat_testing.h"
+#include "models/TOSVREK/tosvrek_testing.h"
+
+namespace models::tosvrek {
+namespace {
+
+namespace keys = machine::keys;
+using Bench = tosvrek_testing::Machine;
+using machine::fat_testing::TempFile;
+
+// DIAGNOSTIC TEST MENU, a group and its sub-test, to its TEST PARAMETER window.
+void to_parameters(Bench& run, const char* group, const char* subtest)
+{
+    run.type("01");
+    run.type(group);
+    run.type(subtest);
+    ASSERT_TRUE(run.shows("[ TEST PARAMETER ]")) << run.dump();
+}
+
+// Error stop YES, set in the SYSTEM TEST's window: the keyboard test's own shows its two lines dimmed.
+void error_stop_yes_elsewhere(Bench& run)
+{
+    to_parameters(run, "01", "01");
+    run.type("03");
+    ASSERT_TRUE(run.shows("   ERROR STOP  "));
+    run.key(keys::kEnter); // YES
+    ASSERT_TRUE(run.shows(" 03. Error Stop   : YES "));
+    run.key(keys::kEsc);
+    run.key(keys::kEsc);
+}
+
+TEST(TosvrekOverlays, TheKeyboardOverlaysErrorHaltsTheRunAndIsInTheLog)
+{
+    Bench run;
+    error_stop_yes_elsewhere(run);
+    run.type("03"); // KEYBOARD TEST
+    run.type("01");
+    ASSERT_TRUE(run.shows(" 03. Error Stop   : YES ")) << run.dump();
+    run.type("03"); // the dimmed line is not for choosing
+    EXPECT_FALSE(run.shows("   ERROR STOP  "));
+    run.type("01"); // Go to Test
+    ASSERT_TRUE(run.shows(" [ HALT OPERATION ] ")) << run.dump();
+    EXPECT_TRUE(run.shows("KEYBOARD TEST"));
+    EXPECT_TRUE(run.shows("  ABORTED  "));
+    EXPECT_TRUE(run.shows("ERROR COUNT   : 00001"));
+    EXPECT_TRUE(run.shows("DETAILS=NOT AVAILABLE"));
+    run.key(keys::kEnter); // 1. Test end
+    EXPECT_TRUE(run.shows("[ KEYBOARD TEST ]")) << "back at the sub-test menu: " << run.dump();
+    run.key(keys::kEsc);
+    run.key(keys::kEsc);
+    run.type("04"); // LOG UTILITIES
+    EXPECT_TRUE(run.shows("00001 ERRORS")) << run.dump();
+    EXPECT_EQ(run.text_row(2), "000 KBD01     0000   000   00000000 00       00");
+    EXPECT_EQ(run.text_row(3), std::string(42, ' ') + "Details = NOT AVAILABLE");
+}
+
+TEST(TosvrekOverlays, AMissingOverlayFileEndsTheRunAfterItsWindow)
+{
+    SKIP_WITHOUT_TOOL("mdel");
+    TempFile image(".img");
+    {
+        Bench made;
+        image.write(made.s->floppy_bytes(0));
+    }
+    const auto deleted = machine::fat_testing::run(machine::fat_testing::mtools("mdel -i '" + image.path() + "' ::KBD.OVL"));
+    ASSERT_EQ(deleted.status, 0) << deleted.output;
+    machine::Profile p = default_machine();
+    p.floppy[0].image = image.path();
+    Bench run(p);
+    to_parameters(run, "03", "01");
+    run.type("01");
+    EXPECT_TRUE(run.shows("File not find  file name =KBD     OVL")) << run.dump();
+    EXPECT_TRUE(run.shows("Reinsert DIAGNOSTIC disk"));
+    run.key(keys::kEsc); // Esc waits on
+    EXPECT_TRUE(run.shows("File not find  file name =KBD     OVL"));
+    run.key(keys::kEnter);
+    EXPECT_TRUE(run.shows("[ KEYBOARD TEST ]")) << "the run ended: " << run.dump();
+    EXPECT_FALSE(run.shows("COMPLETED"));
+}
+
+} // namespace
+} // namespace models::tosvrek
