@@ -92,4 +92,12 @@ expect expansion-fault 'WRITE DATA: 10        READ  DATA : 00' "the data of the 
 expect expansion-fault 'ADDRESS   : 00000002  STATUS     : 0C5' "the status box of the error"
 expect expansion-fault '     DATA LINE ERROR' "the error line"
 expect expansion-fault '001 EXP01  0000  0C5 00000002 10 00      DATA LINE ERROR' "the LOG UTILITIES page"
+# TOSVREK: ERROR STOP YES in the SYSTEM TEST's window, then KEYBOARD TEST 01 through its overlay to HALT
+# OPERATION, Test end, and the record on the LOG UTILITIES page.
+"$pcdiag" TOSVREK --work "$work/tosvrek" \
+  --keys '"01" "01" "01" "03" Enter Esc Esc "03" "01" "01" until:"HALT OPERATION" screen Enter Esc Esc "04"' \
+  --dump-screen >"$work/tosvrek.out" 2>"$work/tosvrek.err" || { echo "FAIL tosvrek: exit $?"; cat "$work/tosvrek.err"; fail=1; }
+expect tosvrek ' [ HALT OPERATION ] ' "the keyboard overlay's error"
+expect tosvrek 'DETAILS=NOT AVAILABLE' "the overlay's detail text"
+expect tosvrek '000 KBD01     0000   000   00000000 00       00' "the LOG UTILITIES page"
 exit $fail
