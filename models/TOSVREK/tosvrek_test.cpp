@@ -82,5 +82,52 @@ TEST(Tosvrek, TheStartOptionSHaltsAnotherMachineForGood)
     EXPECT_FALSE(run.s->ended());
 }
 
+TEST(Tosvrek, TheUserMenuActsByTheItemShownAlsoInDoubleByteMode)
+{
+    machine::Profile p = default_machine();
+    p.keyboard.double_byte = true;
+    Bench run(p, "1");
+    // The double-byte screen is a graphics mode: what the item does shows in what it reads, the CMOS's
+    // extended memory size.
+    run.s->trace_ports(true);
+    run.type("02");
+    bool cmos_read = false;
+    for (const machine::PortAccess& a : run.s->port_trace()) cmos_read = cmos_read || (a.port == 0x70 && a.write && a.value == 0x17);
+    EXPECT_TRUE(cmos_read) << "item 2 is SYSTEM CONFIGURATION";
+}
+
+TEST(Tosvrek, WithoutMemoryForTheLoadBlockTheLoaderRefusesAndTheRunEnds)
+{
+    machine::Profile p = default_machine();
+    p.memory.base_kb = 192;
+    Bench run(p);
+    ASSERT_TRUE(run.shows("Error memory location")) << run.dump();
+    run.key(keys::kEnter);
+    ASSERT_TRUE(run.shows("[ DIAGNOSTICS MENU ]")) << "the program goes on: " << run.dump();
+    run.type("01");
+    run.type("03");
+    run.type("01");
+    run.type("01"); // Go to Test: the keyboard overlay
+    EXPECT_TRUE(run.shows("Error memory location")) << run.dump();
+    run.key(keys::kEnter);
+    EXPECT_TRUE(run.shows("[ KEYBOARD TEST ]")) << "the run ended: " << run.dump();
+    EXPECT_FALSE(run.s->ended()) << run.s->fault();
+}
+
+TEST(Tosvrek, TheUserModeFloppyItemWarnsAndFindsTheMedium)
+{
+    Bench run("1");
+    run.type("01"); // DIAGNOSTIC TEST: the user list at once
+    ASSERT_TRUE(run.shows(" 02. FDD Test     : YES ")) << run.dump();
+    run.key(keys::kEnter); // Go to Test: 53h, 85h and 61h appended
+    ASSERT_TRUE(run.shows(" [ Warning : The contents of the disk(s) will be destroyed ] ")) << run.dump();
+    run.key(keys::kEnter);
+    // The medium found is kept in the FDD UnitRecord: the diagnostics floppy is 2DD.
+    const machine::CodeAddress service = run.s->machine().vector(0x50);
+    const std::uint16_t data = static_cast<std::uint16_t>(service.segment + 0x100);
+    EXPECT_EQ(run.s->peek(data, 0x0CA + 4 * 38 + 8 + 15), 2) << "media type of drive A";
+    EXPECT_FALSE(run.s->ended()) << run.s->fault();
+}
+
 } // namespace
 } // namespace models::tosvrek
