@@ -82,5 +82,46 @@ TEST(TosvrekOverlays, AMissingOverlayFileEndsTheRunAfterItsWindow)
     EXPECT_FALSE(run.shows("COMPLETED"));
 }
 
+TEST(TosvrekOverlays, EscWhereThePreloadFindsNoOverlayCancelsTheRunningTest)
+{
+    SKIP_WITHOUT_TOOL("mdel");
+    TempFile image(".img");
+    {
+        Bench made;
+        image.write(made.s->floppy_bytes(0));
+    }
+    const auto deleted = machine::fat_testing::run(machine::fat_testing::mtools("mdel -i '" + image.path() + "' ::KBD.OVL"));
+    ASSERT_EQ(deleted.status, 0) << deleted.output;
+    machine::Profile p = default_machine();
+    p.floppy[0].image = image.path();
+    Bench run(p);
+    // The CE list gets KEYBOARD TEST 01, saved to memory only.
+    run.type("08");
+    run.type("03");
+    run.type("01");
+    run.key(keys::kEnter); // Parameter file not find.
+    run.type("00001");
+    run.key(keys::kEnter);
+    run.key(keys::kEnter);
+    run.key(0x5200); // Ins
+    run.type("03");
+    run.type("01");
+    run.key(keys::kEnter);
+    run.key(keys::kDown);
+    run.key(keys::kEnter); // Save to memory
+    run.key(keys::kDown);
+    run.key(keys::kEnter); // Do not save the parameters
+    run.key(keys::kEsc);
+    run.key(keys::kEsc);
+    run.type("02"); // RUNNING TEST
+    run.key(keys::kEnter); // Go to Test
+    ASSERT_TRUE(run.shows(" Mount the DIAGNOSTIC disk on the drive,")) << run.dump();
+    run.key(keys::kEnter);
+    ASSERT_TRUE(run.shows("File not find  file name =KBD     OVL")) << run.dump();
+    run.key(keys::kEsc);
+    EXPECT_TRUE(run.shows("[ DIAGNOSTICS MENU ]")) << "the run did not start: " << run.dump();
+    EXPECT_FALSE(run.shows("KEYBOARD TEST"));
+}
+
 } // namespace
 } // namespace models::tosvrek

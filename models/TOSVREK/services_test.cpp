@@ -56,7 +56,7 @@ struct Child {
 };
 
 // TOSVREK with the probe PROBE.EXE on its floppy, the probe's body given by the test.
-Bench with_probe(std::function<void(Child&)> body)
+Bench with_probe(std::function<void(Child&)> body, machine::Profile profile = default_machine())
 {
     machine::ProgramInfo probe = machine::dos::testing::program(
         "PROBE",
@@ -67,7 +67,7 @@ Bench with_probe(std::function<void(Child&)> body)
             machine::dos::end_program(m, 0);
         },
         "PROBE.EXE");
-    return Bench(default_machine(), "", tosvrek_testing::registry({probe}, {"PROBE"}));
+    return Bench(profile, "", tosvrek_testing::registry({probe}, {"PROBE"}));
 }
 
 // OPTION, CHILD PROCESS (no list file), then "PROBE.EXE" typed and started.
@@ -192,6 +192,27 @@ TEST(TosvrekServices, TheScreenServiceForAForeignCaller)
     EXPECT_GE(ticks_waited, 9u);
     EXPECT_LE(ticks_waited, 11u);
     EXPECT_EQ(typed_length, 79);
+}
+
+TEST(TosvrekServices, AParityNmiShowsItsStatusUntilAKey)
+{
+    machine::Profile p = default_machine();
+    p.faults.push_back(machine::ParityErrorFault{.address = 0x90000});
+    bool came_back = false;
+    Bench run = with_probe(
+        [&](Child& c) {
+            c.m.out8(0x61, static_cast<std::uint8_t>(c.m.in8(0x61) & ~0x0C)); // parity and channel checks on
+            (void)c.m.read8(0x9000, 0x0000);
+            c.call(0x02, 0x00);
+            came_back = true;
+        },
+        p);
+    start_probe(run);
+    EXPECT_TRUE(run.shows("NMI Interrupt   NMI status=80 CS=")) << run.dump();
+    EXPECT_TRUE(run.shows("Press any key"));
+    EXPECT_FALSE(came_back);
+    run.key(keys::kEnter);
+    EXPECT_TRUE(came_back);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "olderframework/files/dos_file.h"
 #include "olderframework/menus/group_texts.h"
 #include "olderframework/program/old_program.h"
+#include "olderframework/startup/startup.h"
 
 namespace olderframework::editor {
 
@@ -89,6 +90,8 @@ bool apply_parameter_copy(OldProgram& p)
         h.set_byte(header::kItemCount + 2 * mu + 1, count);
     }
     h.set_word(header::kHeatRunLimit, c.word(par::kHeatRunLimit));
+    // The mode in force runs what was saved, not what its list held at the start.
+    startup::select_mode_values(p);
     return true;
 }
 

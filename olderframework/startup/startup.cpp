@@ -57,7 +57,8 @@ void read_command_line(OldProgram& p)
     }
 }
 
-// Outside CE mode, the mode's own values become the ones in force.
+} // namespace
+
 void select_mode_values(OldProgram& p)
 {
     const char mode = p.mode();
@@ -92,6 +93,8 @@ void select_mode_values(OldProgram& p)
     rec.set_byte(record::kErrorStop, h.byte(header::kStop));
     rec.set_word(record::kPassLimit, h.byte(header::kLoop) == '1' ? h.word(header::kLoopCount) : 1);
 }
+
+namespace {
 
 void check_machine(OldProgram& p)
 {

@@ -18,6 +18,10 @@ void program_entry(OldProgram& p, machine::Registers& entry);
 [[noreturn]] void dispatch(OldProgram& p);
 [[noreturn]] void exit_program(OldProgram& p, std::uint8_t code = 0);
 
+// The mode's own values made the ones in force (outside CE mode its loop, stop, tracks, list and pass limit;
+// in every mode its list into ITEM-LST and the TestRecord's loop, stop and pass limit).
+void select_mode_values(OldProgram& p);
+
 // Parts of the start-up that tests also take: the service vectors, and the memory blocks with the work segment.
 void take_services(OldProgram& p);
 void place_work_segment(OldProgram& p);
