@@ -33,6 +33,20 @@ void error_stop_yes_elsewhere(Bench& run)
     run.key(keys::kEsc);
 }
 
+// The machine with a diagnostics floppy from which mtools deleted KBD.OVL.
+machine::Profile without_keyboard_overlay(const TempFile& image)
+{
+    {
+        Bench made;
+        image.write(made.s->floppy_bytes(0));
+    }
+    const auto deleted = machine::fat_testing::run(machine::fat_testing::mtools("mdel -i '" + image.path() + "' ::KBD.OVL"));
+    EXPECT_EQ(deleted.status, 0) << deleted.output;
+    machine::Profile p = default_machine();
+    p.floppy[0].image = image.path();
+    return p;
+}
+
 TEST(TosvrekOverlays, TheKeyboardOverlaysErrorHaltsTheRunAndIsInTheLog)
 {
     Bench run;
@@ -62,15 +76,7 @@ TEST(TosvrekOverlays, AMissingOverlayFileEndsTheRunAfterItsWindow)
 {
     SKIP_WITHOUT_TOOL("mdel");
     TempFile image(".img");
-    {
-        Bench made;
-        image.write(made.s->floppy_bytes(0));
-    }
-    const auto deleted = machine::fat_testing::run(machine::fat_testing::mtools("mdel -i '" + image.path() + "' ::KBD.OVL"));
-    ASSERT_EQ(deleted.status, 0) << deleted.output;
-    machine::Profile p = default_machine();
-    p.floppy[0].image = image.path();
-    Bench run(p);
+    Bench run(without_keyboard_overlay(image));
     to_parameters(run, "03", "01");
     run.type("01");
     EXPECT_TRUE(run.shows("File not find  file name =KBD     OVL")) << run.dump();
@@ -86,15 +92,7 @@ TEST(TosvrekOverlays, EscWhereThePreloadFindsNoOverlayCancelsTheRunningTest)
 {
     SKIP_WITHOUT_TOOL("mdel");
     TempFile image(".img");
-    {
-        Bench made;
-        image.write(made.s->floppy_bytes(0));
-    }
-    const auto deleted = machine::fat_testing::run(machine::fat_testing::mtools("mdel -i '" + image.path() + "' ::KBD.OVL"));
-    ASSERT_EQ(deleted.status, 0) << deleted.output;
-    machine::Profile p = default_machine();
-    p.floppy[0].image = image.path();
-    Bench run(p);
+    Bench run(without_keyboard_overlay(image));
     // The CE list gets KEYBOARD TEST 01, saved to memory only.
     run.type("08");
     run.type("03");

@@ -82,6 +82,20 @@ TEST(Tosvrek, TheStartOptionSHaltsAnotherMachineForGood)
     EXPECT_FALSE(run.s->ended());
 }
 
+TEST(Tosvrek, CtrlCAtAnMsDosKeyReadGoesBackToTheDiagnosticsMenu)
+{
+    Bench run;
+    run.type("03"); // DISK UTILITIES
+    run.type("04"); // HEAD CLEANING: its key comes through MS-DOS
+    ASSERT_TRUE(run.shows("Press any key when ready.")) << run.dump();
+    run.key(keys::kCtrlC);
+    EXPECT_EQ(run.dump(), testkit::golden("models/TOSVREK/testdata/diagnostics_menu.txt"));
+    EXPECT_FALSE(run.s->ended()) << run.s->fault();
+    // Windows opened before are gone with the restart: the menus work as at the start.
+    run.type("03");
+    EXPECT_TRUE(run.shows("[ DISK UTILITIES ]"));
+}
+
 TEST(Tosvrek, TheUserMenuActsByTheItemShownAlsoInDoubleByteMode)
 {
     machine::Profile p = default_machine();

@@ -145,10 +145,11 @@ void load_header_into_run(OldProgram& p, bool running_test)
     if (p.mode() == '3') p.machine().write8(0x40, 0x75, 1);
 }
 
-void run_running_test(OldProgram& p)
+namespace {
+
+// A list run from the DIAGNOSTICS MENU, once its window said to go: list mode, the overlays read first.
+void run_list(OldProgram& p)
 {
-    load_header_into_run(p, true);
-    if (!params::ask_running_test_options(p)) return;
     p.vars().set_byte(vars::kListMode, 1);
     p.vars().set_word(vars::kErrorCount, 0);
     if (!loader::preload_run_overlays(p)) return;
@@ -157,16 +158,18 @@ void run_running_test(OldProgram& p)
     screen::restore_screen(p);
 }
 
+} // namespace
+
+void run_running_test(OldProgram& p)
+{
+    load_header_into_run(p, true);
+    if (params::ask_running_test_options(p)) run_list(p);
+}
+
 void run_user_test(OldProgram& p)
 {
     load_header_into_run(p, false);
-    if (!params::ask_user_mode_options(p)) return;
-    p.vars().set_byte(vars::kListMode, 1);
-    p.vars().set_word(vars::kErrorCount, 0);
-    if (!loader::preload_run_overlays(p)) return;
-    screen::save_screen(p);
-    run_test_loop(p);
-    screen::restore_screen(p);
+    if (params::ask_user_mode_options(p)) run_list(p);
 }
 
 } // namespace olderframework::control
