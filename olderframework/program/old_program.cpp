@@ -102,6 +102,8 @@ void OldProgram::run_body(std::function<void(OldProgram&)> body)
     map_code();
     startup::take_services(*this);
     startup::place_work_segment(*this);
+    vars().set_byte(vars::kVideoMode, 0x03);
+    vars().set_byte(vars::kHighlight, 0x7E);
     map(code::Routine::ProgramEntry, "test body", [this, body](machine::Registers&) { body(*this); });
     machine::Registers entry = regs();
     entry.set_iflag(true);

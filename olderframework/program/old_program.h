@@ -33,8 +33,8 @@ public:
 
     // Lays the segments, maps the code and runs the program from its entry to its end.
     void run();
-    // For tests: the segments laid, the code mapped, the service vectors set and the work segment placed, then
-    // `body` in place of the start-up.
+    // For tests: the segments laid, the code mapped, the service vectors set, the work segment placed and the
+    // colour display's video mode chosen, then `body` in place of the start-up.
     void run_body(std::function<void(OldProgram&)> body);
 
     machine::Machine& machine() { return machine_; }
