@@ -194,6 +194,33 @@ TEST(TosvrekServices, TheScreenServiceForAForeignCaller)
     EXPECT_EQ(typed_length, 79);
 }
 
+TEST(TosvrekServices, BackspaceTakesAShiftJisPairWholeOnlyInDoubleByteMode)
+{
+    for (const bool double_byte : {true, false}) {
+        SCOPED_TRACE(double_byte ? "double-byte mode" : "single-byte mode");
+        std::string typed;
+        Bench run = with_probe([&](Child& c) {
+            // The mode as start-up keeps it in the TestRecord; set here, the screen stays a text screen.
+            const machine::Registers r = c.call(0x50, 0x03);
+            c.m.view(r.es, r.si).set_byte(0x29, double_byte ? 1 : 0);
+            c.m.view(c.seg, 0x0800).set_byte(0, 0);
+            const std::uint16_t n = c.call(0x51, 0x02, [](machine::Registers& in) {
+                                        in.cx = 10;
+                                        in.es = in.ds;
+                                        in.di = 0x0800;
+                                    }).cx;
+            typed = c.m.view(c.seg, 0x0800).text(0, n);
+        });
+        start_probe(run);
+        run.type("A");
+        run.key(0x0082); // a Shift-JIS pair: lead byte 82h, then A0h
+        run.key(0x00A0);
+        run.key(keys::kBackspace);
+        run.key(keys::kEnter);
+        EXPECT_EQ(typed, double_byte ? std::string("A") : std::string("A\x82"));
+    }
+}
+
 TEST(TosvrekServices, AParityNmiShowsItsStatusUntilAKey)
 {
     machine::Profile p = default_machine();
