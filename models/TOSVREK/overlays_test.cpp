@@ -70,6 +70,11 @@ TEST(TosvrekOverlays, TheKeyboardOverlaysErrorHaltsTheRunAndIsInTheLog)
     EXPECT_TRUE(run.shows("00001 ERRORS")) << run.dump();
     EXPECT_EQ(run.text_row(2), "000 KBD01     0000   000   00000000 00       00");
     EXPECT_EQ(run.text_row(3), std::string(42, ' ') + "Details = NOT AVAILABLE");
+    run.type("5"); // Print: each line at its column, CR LF
+    const std::string& printed = run.s->printed();
+    EXPECT_NE(printed.find("\r\n    00001 ERRORS\r\nCNT  TEST"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("000 KBD01     0000   000   00000000 00       00"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::string(42, ' ') + "Details = NOT AVAILABLE\r\n"), std::string::npos) << printed;
 }
 
 TEST(TosvrekOverlays, AMissingOverlayFileEndsTheRunAfterItsWindow)
