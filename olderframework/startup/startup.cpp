@@ -12,6 +12,7 @@
 #include "olderframework/program/old_program.h"
 #include "olderframework/screen/bios_calls.h"
 #include "olderframework/screen/screen_calls.h"
+#include "olderframework/screen/screen_state.h"
 #include "olderframework/startup/handlers.h"
 
 namespace olderframework::startup {
@@ -272,7 +273,7 @@ void place_work_segment(OldProgram& p)
 {
     const auto screen_save = static_cast<std::uint16_t>(p.image_end() + 0x20);
     p.vars().set_word(vars::kScreenSave, screen_save);
-    p.data(data::kEditState).set_word(0x0C, 0);
+    p.data(data::kEditState).set_word(screen_state::kSaveTop, 0);
     machine::Registers r = dos(p, 0x4A);
     r.es = p.psp();
     r.bx = static_cast<std::uint16_t>(screen_save + 0x1000 - p.psp());
@@ -316,8 +317,8 @@ void dispatch(OldProgram& p)
 {
     // Ctrl+C comes back here from anywhere: nothing of a run or a window is left standing.
     p.vars().set_byte(vars::kTestRunning, 0);
-    p.data(data::kEditState).set_byte(0x0B, 0);
-    p.data(data::kEditState).set_word(0x0C, 0);
+    p.data(data::kEditState).set_byte(screen_state::kWindows, 0);
+    p.data(data::kEditState).set_word(screen_state::kSaveTop, 0);
     menus::run_diagnostics_menu(p);
     exit_program(p, 0);
 }
