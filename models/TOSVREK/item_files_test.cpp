@@ -88,6 +88,47 @@ TEST(TosvrekItemFiles, TheEditorSavesTheParameterFileThatMtoolsAndTheNextStartRe
     EXPECT_TRUE(next.shows("00003"));
 }
 
+TEST(TosvrekItemFiles, TheTestParametersGoToTheItemTableFileThatTheNextStartTakes)
+{
+    SKIP_WITHOUT_TOOL("mcopy");
+    TempFile image(".img");
+    {
+        Bench run;
+        // FDD & HDD ERROR RETRY COUNT SET: 7 for both UnitRecords.
+        run.type("01");
+        run.type("15");
+        run.type("7");
+        run.key(keys::kEnter);
+        run.key(keys::kEsc);
+        open_editor(run);
+        run.key(keys::kEnter); // Parameter file not find.
+        edit_ce_list(run, "00001");
+        run.key(keys::kDown);
+        run.key(keys::kDown);
+        run.key(keys::kEnter); // Do not save the list
+        ASSERT_TRUE(run.shows(" Do you save Parameter data ? ")) << run.dump();
+        run.key(keys::kEnter); // Save to disk
+        ASSERT_TRUE(run.shows("Parameter file comment:")) << run.dump();
+        run.type("RETRY 7");
+        run.key(keys::kEnter);
+        image.write(run.s->floppy_bytes(0));
+    }
+    const std::vector<std::uint8_t> itm = file_of(image.path(), "TOSVREK.ITM");
+    ASSERT_EQ(itm.size(), 620u);
+    EXPECT_EQ(std::string(itm.begin(), itm.begin() + 8), "ROM     ");
+    EXPECT_EQ(std::string(itm.begin() + 532, itm.begin() + 540), "COMMENT ");
+    EXPECT_EQ(std::string(itm.begin() + 540, itm.begin() + 547), "RETRY 7");
+    EXPECT_EQ(itm[4 * 38 + 8 + 4], 7) << "the FDD retry count";
+    EXPECT_EQ(itm[7 * 38 + 8 + 5], 7) << "the HDD retry count";
+
+    machine::Profile p = default_machine();
+    p.floppy[0].image = image.path();
+    Bench next(p);
+    next.type("01");
+    next.type("15");
+    EXPECT_TRUE(next.shows(" FDD & HDD Error retry count = 007 ? ")) << next.dump();
+}
+
 TEST(TosvrekItemFiles, AWriteProtectedFloppyShowsTheDiskWriteError)
 {
     machine::Profile p = default_machine();

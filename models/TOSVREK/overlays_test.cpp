@@ -2,6 +2,9 @@
 // foreign caller, and a missing overlay file ends the run.
 #include <gtest/gtest.h>
 
+#include "machine/disk/disk_image.h"
+#include "machine/disk/floppy_drive.h"
+#include "machine/dos/diagnostics_floppy.h"
 #include "machine/dos/fat_testing.h"
 #include "models/TOSVREK/tosvrek_testing.h"
 
@@ -124,6 +127,39 @@ TEST(TosvrekOverlays, EscWhereThePreloadFindsNoOverlayCancelsTheRunningTest)
     run.key(keys::kEsc);
     EXPECT_TRUE(run.shows("[ DIAGNOSTICS MENU ]")) << "the run did not start: " << run.dump();
     EXPECT_FALSE(run.shows("KEYBOARD TEST"));
+}
+
+TEST(TosvrekOverlays, TheFloppyLogIsWrittenAfterAMediaChangeAndReadBack)
+{
+    Bench run;
+    run.type("04"); // LOG UTILITIES
+    // The diskette taken out and put back: the next access reports the change once.
+    machine::Machine& m = run.s->machine();
+    m.floppy(0).insert(machine::dos::floppy_medium(run.s->floppy_bytes(0)));
+    run.type("7");
+    const std::vector<std::uint8_t> sector = run.s->floppy_sector(0, 79, 1, 1);
+    ASSERT_EQ(sector.size(), 512u);
+    EXPECT_EQ(std::string(sector.begin(), sector.begin() + 12), "00000 ERRORS");
+    EXPECT_FALSE(run.shows("FD ERROR")) << run.dump();
+    run.type("6"); // FD Log Read of the same log
+    EXPECT_TRUE(run.shows("00000 ERRORS")) << run.dump();
+    EXPECT_FALSE(run.shows("FD ERROR"));
+}
+
+TEST(TosvrekOverlays, AFloppyLogWriteThatFailsShowsTheStatus)
+{
+    machine::Profile p = default_machine();
+    p.floppy[0].write_protected = true;
+    Bench run(p);
+    run.type("04");
+    run.s->press(static_cast<std::uint16_t>('7' | 0x0800));
+    // The status stands for 16 ticks, then the page comes back.
+    bool shown = false;
+    for (int i = 0; i < 40 && !shown; ++i) {
+        run.s->advance(machine::kMillisecond * 50);
+        shown = run.shows("*** FD ERROR !!! *** ( 03 )");
+    }
+    EXPECT_TRUE(shown) << run.dump();
 }
 
 } // namespace
