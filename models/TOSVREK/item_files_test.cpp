@@ -129,6 +129,34 @@ TEST(TosvrekItemFiles, TheTestParametersGoToTheItemTableFileThatTheNextStartTake
     EXPECT_TRUE(next.shows(" FDD & HDD Error retry count = 007 ? ")) << next.dump();
 }
 
+TEST(TosvrekItemFiles, TheListTakesFiftyItemsTheHelpAndDelete)
+{
+    Bench run;
+    open_editor(run);
+    run.key(keys::kEnter); // Parameter file not find.
+    run.type("00001");
+    run.key(keys::kEnter);
+    run.key(keys::kEnter); // error stop
+    for (int i = 0; i < 50; ++i) {
+        run.key(kIns);
+        run.type("01");
+        run.type("04"); // SYSTEM TEST 04, which only lists run
+    }
+    EXPECT_TRUE(run.shows("(50/50)")) << run.dump();
+    EXPECT_TRUE(run.shows("  01.SYSTEM TEST          04. Kanji ROM CRC test"));
+    run.key(kIns);
+    EXPECT_TRUE(run.shows("Item table over")) << run.dump();
+    run.key(keys::kEnter);
+    EXPECT_TRUE(run.shows("(50/50)"));
+    run.key(keys::kTab);
+    EXPECT_TRUE(run.shows(" PgDn : Page Up    ")) << run.dump();
+    EXPECT_TRUE(run.shows(" Enter: End        "));
+    run.key(keys::kEnter);
+    run.key(0x4700); // Home
+    run.key(0x5300); // Del
+    EXPECT_TRUE(run.shows("(01/49)")) << run.dump();
+}
+
 TEST(TosvrekItemFiles, AWriteProtectedFloppyShowsTheDiskWriteError)
 {
     machine::Profile p = default_machine();
