@@ -45,6 +45,21 @@ std::vector<std::uint8_t> file_of(const std::string& image, const std::string& n
     return {r.output.begin(), r.output.end()};
 }
 
+// The machine with a diagnostics floppy to which mtools copied `text` as `name` (through the file `file`).
+machine::Profile floppy_with(const TempFile& image, const TempFile& file, const std::string& name, const std::string& text)
+{
+    {
+        Bench made;
+        image.write(made.s->floppy_bytes(0));
+    }
+    file.write({text.begin(), text.end()});
+    const auto put = ft::run(ft::mtools("mcopy -i '" + image.path() + "' '" + file.path() + "' ::" + name));
+    EXPECT_EQ(put.status, 0) << put.output;
+    machine::Profile p = default_machine();
+    p.floppy[0].image = image.path();
+    return p;
+}
+
 TEST(TosvrekItemFiles, TheEditorSavesTheParameterFileThatMtoolsAndTheNextStartRead)
 {
     SKIP_WITHOUT_TOOL("mcopy");
@@ -178,17 +193,7 @@ TEST(TosvrekItemFiles, AParameterFileOfAnotherSizeIsNotTaken)
 {
     SKIP_WITHOUT_TOOL("mcopy");
     TempFile image(".img"), par(".par");
-    {
-        Bench made;
-        image.write(made.s->floppy_bytes(0));
-    }
-    std::vector<std::uint8_t> bytes(540, 0);
-    par.write(bytes);
-    const auto put = ft::run(ft::mtools("mcopy -i '" + image.path() + "' '" + par.path() + "' ::TOSVREK.PAR"));
-    ASSERT_EQ(put.status, 0) << put.output;
-    machine::Profile p = default_machine();
-    p.floppy[0].image = image.path();
-    Bench run(p);
+    Bench run(floppy_with(image, par, "TOSVREK.PAR", std::string(540, '\0')));
     open_editor(run);
     EXPECT_TRUE(run.shows("Parameter file not find.")) << run.dump();
 }
@@ -197,17 +202,8 @@ TEST(TosvrekChildList, TheListFileStartsItsProgramsAndATypedLineWithItsTail)
 {
     SKIP_WITHOUT_TOOL("mcopy");
     TempFile image(".img"), list(".cld");
-    {
-        Bench made;
-        image.write(made.s->floppy_bytes(0));
-    }
-    const std::string text = "OPT.EXE  option test\r\n; a comment\r\nFOO.BAT not a program\r\nulvmor.exe\r\n\x1A";
-    list.write({text.begin(), text.end()});
-    const auto put = ft::run(ft::mtools("mcopy -i '" + image.path() + "' '" + list.path() + "' ::TOSVREK.CLD"));
-    ASSERT_EQ(put.status, 0) << put.output;
-    machine::Profile p = default_machine();
-    p.floppy[0].image = image.path();
-    Bench run(p);
+    Bench run(floppy_with(image, list, "TOSVREK.CLD",
+                          "OPT.EXE  option test\r\n; a comment\r\nFOO.BAT not a program\r\nulvmor.exe\r\n\x1A"));
     run.type("08");
     run.type("02");
     ASSERT_TRUE(run.shows("01  OPT.EXE         option test")) << run.dump();
