@@ -96,6 +96,32 @@ TEST(Tosvrek, CtrlCAtAnMsDosKeyReadGoesBackToTheDiagnosticsMenu)
     EXPECT_TRUE(run.shows("[ DISK UTILITIES ]"));
 }
 
+TEST(Tosvrek, TheBoardsDisplayTypeAndKanjiRomAtStart)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t type_port;
+        bool kanji;
+        std::uint8_t video_mode, type_digit, type_flag;
+    };
+    const Case cases[] = {
+        {"colour, the board fitted", 0, true, 0x03, '1', 1},
+        {"display type 4: monochrome mode", 3, true, 0x07, '4', 1},
+        {"no Kanji ROM board", 0, false, 0x03, '1', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine::Profile p = default_machine();
+        p.video.type_port = c.type_port;
+        p.kanji_rom.fitted = c.kanji;
+        Bench run(p);
+        const std::uint16_t data = static_cast<std::uint16_t>(run.s->machine().vector(0x50).segment + 0x100);
+        EXPECT_EQ(run.s->peek(0x40, 0x49), c.video_mode);
+        EXPECT_EQ(run.s->peek(data, 0x0CA + 3 * 38 + 8), c.type_digit) << "the CRT UnitRecord";
+        EXPECT_EQ(run.s->peek(data, 0x3EE), c.type_flag) << "TYPEFLG=";
+    }
+}
+
 TEST(Tosvrek, TheUserMenuActsByTheItemShownAlsoInDoubleByteMode)
 {
     machine::Profile p = default_machine();
