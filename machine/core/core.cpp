@@ -272,4 +272,10 @@ void Core::idle()
     deliver_interrupts();
 }
 
+void Core::hang()
+{
+    cpu_.cli();
+    for (;;) idle();
+}
+
 } // namespace machine
