@@ -122,7 +122,16 @@ expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
 
 # The PCB test: the machine type confirmed, one pass (the EXPANSION TEST item's speaker step confirmed for each
 # slot), the verdict, LOG UTILITIES, and the program ends.
-run pcb-test 3 --keys 'screen Enter Enter Enter screen Enter screen "3"'
+# The board sits in the PCB jig: wrap plugs on both serial channels the PCB list tests.
+cat >"$work/pcb-jig.toml" <<'TOML'
+[ports]
+com2 = true
+
+[serial]
+com1 = "wrap_plug"
+com2 = "wrap_plug"
+TOML
+run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter screen Enter screen "3"'
 expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
 expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
 
