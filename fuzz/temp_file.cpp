@@ -1,0 +1,23 @@
+#include "fuzz/temp_file.h"
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace fuzz {
+
+const std::filesystem::path& temp_file_holding(Input data, const char* suffix)
+{
+    static std::map<std::string, std::filesystem::path> paths;
+    auto [it, made] = paths.try_emplace(suffix);
+    if (made)
+        it->second = std::filesystem::temp_directory_path() /
+                     ("pcdiag-fuzz-" + std::to_string(::getpid()) + "-" + suffix);
+    std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return it->second;
+}
+
+} // namespace fuzz
