@@ -63,15 +63,15 @@ const std::vector<std::uint8_t>& probe_floppy()
 
 std::vector<std::uint8_t> floppy_with(const std::string& name, std::span<const std::uint8_t> bytes)
 {
+    if (name.empty()) return probe_floppy();
     machine::MemoryBlockDevice device(probe_floppy());
-    if (name.empty()) return device.bytes();
     auto mounted = machine::FatVolume::mount(device);
     if (auto file = mounted.volume->create(name)) {
         file->write(bytes);
         file->close();
     }
     mounted.volume.reset();
-    return device.bytes();
+    return std::move(device.bytes());
 }
 
 // One machine for every run of the process, started once: the firmware's start is no parser of outside input.
@@ -98,7 +98,11 @@ ProbeRun run_command_on_machine(const std::string& command, const std::string& e
 {
     ProbeRun run;
     machine::Machine& m = probe_machine();
-    m.floppy(0).insert(machine::dos::floppy_medium(floppy_with(extra_name, extra)), false);
+    // The probe's own floppy stays in the drive from one run to the next: nothing on it changes.
+    static bool plain_floppy_in = false;
+    if (!extra_name.empty() || !plain_floppy_in)
+        m.floppy(0).insert(machine::dos::floppy_medium(floppy_with(extra_name, extra)), false);
+    plain_floppy_in = extra_name.empty();
     current = &run;
     try {
         machine::dos::Dos dos(m, m.profile(), programs());

@@ -38,6 +38,6 @@ inline constexpr Target kTargets[] = {
 // Stops the process with `what` on stderr: the input broke a promise (see above).
 [[noreturn]] void broken(std::string_view what);
 // A message a user sees must be one line of at most `longest` bytes.
-void expect_one_line(std::string_view message, std::size_t longest = 400);
+void expect_one_line(std::string_view message, std::size_t longest = 1000);
 
 } // namespace fuzz

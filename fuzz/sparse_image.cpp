@@ -4,13 +4,12 @@
 
 namespace fuzz {
 
-std::vector<std::uint8_t> image_of(Input data, std::size_t full_bytes)
+void image_of(Input data, std::size_t full_bytes, std::vector<std::uint8_t>& image)
 {
-    std::vector<std::uint8_t> image(data.begin(), data.end());
-    if (image.size() % 512 == 0) return image;
+    image.assign(data.begin(), data.end());
+    if (image.size() % 512 == 0) return;
     image.resize(image.size() / 512 * 512);
     image.resize(std::max(image.size(), std::min(full_bytes / 512 * 512, kLargestImage)), 0);
-    return image;
 }
 
 std::uint32_t le16(Input data, std::size_t at)

@@ -12,9 +12,11 @@
 
 namespace fuzz {
 
-inline constexpr std::size_t kLargestImage = 4 << 20;
+inline constexpr std::size_t kLargestImage = 5 << 19; // 2.5 MB: a FAT16 volume of the fewest clusters fits
 
-std::vector<std::uint8_t> image_of(Input data, std::size_t full_bytes);
+// Into `image`, whose memory is kept from one run to the next: a fresh allocation of megabytes each run would
+// cost the fuzzer more than the parser does.
+void image_of(Input data, std::size_t full_bytes, std::vector<std::uint8_t>& image);
 
 // Little-endian fields of a boot sector or partition entry, for the declared sizes.
 std::uint32_t le16(Input data, std::size_t at);

@@ -12,9 +12,13 @@ const std::filesystem::path& temp_file_holding(Input data, const char* suffix)
 {
     static std::map<std::string, std::filesystem::path> paths;
     auto [it, made] = paths.try_emplace(suffix);
-    if (made)
-        it->second = std::filesystem::temp_directory_path() /
-                     ("pcdiag-fuzz-" + std::to_string(::getpid()) + "-" + suffix);
+    if (made) {
+        // In memory where the host has a folder there: the parsers read a path, and a disk would be the slow part.
+        std::error_code ec;
+        const std::filesystem::path folder =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        it->second = folder / ("pcdiag-fuzz-" + std::to_string(::getpid()) + "-" + suffix);
+    }
     std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return it->second;

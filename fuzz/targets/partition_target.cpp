@@ -14,7 +14,8 @@ int partition_table(Input data)
     std::size_t end = 0;
     for (std::size_t e = 0x1BE; e < 0x1FE; e += 16)
         end = std::max<std::size_t>(end, (std::size_t{le32(data, e + 8)} + le32(data, e + 12)) * 512);
-    machine::MemoryBlockDevice disk(image_of(data, end));
+    static machine::MemoryBlockDevice disk(0);
+    image_of(data, end, disk.bytes());
     const auto entry = machine::find_dos_partition(disk);
     if (!entry) return 0;
     if (entry->first_lba == 0 || entry->first_lba >= disk.sector_count() ||
