@@ -89,7 +89,9 @@ void Runner::idle()
 {
     Machine& m = machine_;
     if (idle_takes_time_ && m.clock().now() < m.deadline()) {
-        // Granted time passes in steps of one timer event, so the caller looks at its input after each.
+        // Granted time passes in steps of one timer event, so the caller looks at its input after each; the
+        // ticks that come and go with nothing else on the way count in one step.
+        m.pass_quiet_ticks(m.deadline());
         m.pass_time_to(std::min(m.clock().next_due(), m.deadline()));
         return;
     }
