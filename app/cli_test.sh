@@ -139,6 +139,23 @@ bad_input "escapes in a script" --script "$bad/escape.keys"
 grep -qF "'\"\\x1B[2J\\x07\"'" "$work/err" || { echo "FAIL escapes in a script: not shown escaped"; cat "$work/err"; fail=1; }
 bad_input "printer file a folder" --printer "$bad" --keys Enter
 (cd "$bad" && sha256sum -c --quiet "$work/bad.sums") || { echo "FAIL bad input: a user's file changed"; fail=1; }
+mkdir -p "$work/w-cmos/cmos.bin"
+check 0 "cmos.bin a folder" "$pcdiag" HURVEL --work "$work/w-cmos" --keys 'until:"MENU" Esc'
+if ls "$work/w-cmos" | grep -q part; then echo "FAIL cmos.bin a folder: a half-written file left"; fail=1; fi
+
+# A bad sector on cylinder 0 of drive B: sequential read from track 0 reports it. The 2HD mode question is
+# drive 1's alone, so drive 2's answers are one fewer: a "2" typed for it answers the start track instead, and
+# the test then rightly begins at cylinder 2.
+printf '[[fault]]\nkind = "floppy.bad_sector"\ndrive = "B"\ncylinder = 0\nhead = 0\nsector = 5\nstatus = 0x10\n' \
+  >"$work/b-cylinder-0.toml"
+floppy_b='Enter Down Down Down Down Enter "2" Enter "3" Enter'
+check 0 "bad sector on cylinder 0 of B" "$pcdiag" HURVEL --work "$work/w" --machine "$work/b-cylinder-0.toml" \
+  --keys "$floppy_b Enter Enter Right Enter until:\"HALT OPERATION\"" --dump-screen
+grep -q 'ADDRESS   : 00001     STATUS     : 210' "$work/out" || { echo "FAIL cylinder 0 of B: not reported"; cat "$work/out"; fail=1; }
+check 0 "drive B from track 2" "$pcdiag" HURVEL --work "$work/w" --machine "$work/b-cylinder-0.toml" \
+  --keys "$floppy_b \"2\" Enter Enter Right Enter screen" --dump-screen
+grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q 'ERROR COUNT: 00000' "$work/out" \
+  || { echo "FAIL drive B from track 2: the pass did not complete without errors"; cat "$work/out"; fail=1; }
 
 # Runs sharing one work folder: each ends as it would alone, and the folder's files stay whole.
 shared=$work/shared

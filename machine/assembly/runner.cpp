@@ -74,7 +74,7 @@ void Runner::hand_to_host(RunStop why)
 // through the condition variable costs tens of them on every key a script types.
 void Runner::await_turn(std::unique_lock<std::mutex>& lock, Turn want)
 {
-    constexpr int kSpinRounds = 4000;
+    constexpr int kSpinRounds = 400;
     lock.unlock();
     for (int i = 0; i < kSpinRounds && turn_.load(std::memory_order_acquire) != want; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
