@@ -133,10 +133,12 @@ bad_input "truncated image" --drive "A=$bad/truncated.img"
 bad_input "random floppy" --drive "A=$bad/random.img"
 bad_input "wrong profile" --machine "$bad/wrong.toml"
 bad_input "100,000 tokens" --script "$bad/long.keys"
-grep -q "long.keys:1: 'Entr'" "$work/err" || { echo "FAIL 100,000 tokens: the bad token not named"; cat "$work/err"; fail=1; }
+grep -q "long.keys:1: 'Entr'" "$work/err" \
+  || { echo "FAIL 100,000 tokens: the bad token not named"; cat "$work/err"; fail=1; }
 bad_input "binary script" --script "$bad/binary.keys"
 bad_input "escapes in a script" --script "$bad/escape.keys"
-grep -qF "'\"\\x1B[2J\\x07\"'" "$work/err" || { echo "FAIL escapes in a script: not shown escaped"; cat "$work/err"; fail=1; }
+grep -qF "'\"\\x1B[2J\\x07\"'" "$work/err" \
+  || { echo "FAIL escapes in a script: not shown escaped"; cat "$work/err"; fail=1; }
 bad_input "printer file a folder" --printer "$bad" --keys Enter
 (cd "$bad" && sha256sum -c --quiet "$work/bad.sums") || { echo "FAIL bad input: a user's file changed"; fail=1; }
 mkdir -p "$work/w-cmos/cmos.bin"
@@ -151,7 +153,8 @@ printf '[[fault]]\nkind = "floppy.bad_sector"\ndrive = "B"\ncylinder = 0\nhead =
 floppy_b='Enter Down Down Down Down Enter "2" Enter "3" Enter'
 check 0 "bad sector on cylinder 0 of B" "$pcdiag" HURVEL --work "$work/w" --machine "$work/b-cylinder-0.toml" \
   --keys "$floppy_b Enter Enter Right Enter until:\"HALT OPERATION\"" --dump-screen
-grep -q 'ADDRESS   : 00001     STATUS     : 210' "$work/out" || { echo "FAIL cylinder 0 of B: not reported"; cat "$work/out"; fail=1; }
+grep -q 'ADDRESS   : 00001     STATUS     : 210' "$work/out" \
+  || { echo "FAIL cylinder 0 of B: not reported"; cat "$work/out"; fail=1; }
 check 0 "drive B from track 2" "$pcdiag" HURVEL --work "$work/w" --machine "$work/b-cylinder-0.toml" \
   --keys "$floppy_b \"2\" Enter Enter Right Enter screen" --dump-screen
 grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q 'ERROR COUNT: 00000' "$work/out" \
@@ -165,9 +168,12 @@ for i in 1 2 3 4 5 6 7 8; do
   pids+=($!)
 done
 for i in "${!pids[@]}"; do
-  wait "${pids[$i]}" || { echo "FAIL shared work folder: run $((i + 1)) failed"; cat "$work/shared-$((i + 1)).out"; fail=1; }
+  wait "${pids[$i]}" \
+    || { echo "FAIL shared work folder: run $((i + 1)) failed"; cat "$work/shared-$((i + 1)).out"; fail=1; }
 done
-if ls "$shared" | grep -q 'part\|new'; then echo "FAIL shared work folder: files left half-made"; ls "$shared"; fail=1; fi
+if ls "$shared" | grep -q 'part\|new'; then
+  echo "FAIL shared work folder: files left half-made"; ls "$shared"; fail=1
+fi
 fsck.fat -n "$shared/HURVEL-A.img" >/dev/null || { echo "FAIL shared work folder: the floppy is damaged"; fail=1; }
 check 0 "after the shared runs" "$pcdiag" HURVEL --work "$shared" --dump-screen
 grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL after the shared runs: no main menu"; fail=1; }

@@ -158,7 +158,7 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
         cli.add_option("--machine", machine_file, "Machine profile (TOML) that overrides the program's default");
     CLI::Option* work_option =
         cli.add_option("--work", work, "Work folder for disk images, CMOS and printer output (default pcdiag-work)");
-    cli.add_option("--drive", drives, "Disk image for a drive, as X=FILE (A-D); may be given more than once");
+    cli.add_option("--drive", drives, "Disk image for a drive, as X=FILE (A-D); once for each drive");
     cli.add_option("--keys", o.keys, "Run headless, typing these key tokens");
     CLI::Option* script_option = cli.add_option("--script", script, "Run headless, typing the key tokens of this file");
     cli.add_flag("--dump-screen", o.dump_screen, "Print the text screen when the headless run stops");
@@ -204,7 +204,8 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
         char letter = 0;
         std::filesystem::path path;
         if (!parse_drive(drive_spec, letter, path)) {
-            err << "pcdiag: --drive " << machine::printable(drive_spec) << ": expected X=FILE with X one of A, B, C, D\n";
+            err << "pcdiag: --drive " << machine::printable(drive_spec)
+                << ": expected X=FILE with X one of A, B, C, D\n";
             return {std::nullopt, kExitUsage};
         }
         if (!o.drives.emplace(letter, path).second) {
@@ -215,7 +216,8 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
     if (!run_limit.empty()) {
         const std::optional<machine::Nanos> limit = console::parse_duration(run_limit);
         if (!limit || *limit == 0) {
-            err << "pcdiag: --run-limit " << machine::printable(run_limit) << ": expected a virtual time above 0, as 30s, 10m or 2h\n";
+            err << "pcdiag: --run-limit " << machine::printable(run_limit)
+                << ": expected a virtual time above 0, as 30s, 10m or 2h\n";
             return {std::nullopt, kExitUsage};
         }
         o.run_limit = *limit;

@@ -193,14 +193,17 @@ TEST(Launcher, FilesTheRunCannotUseAreRefusedBeforeItStartsAndNothingChanges)
 
 TEST(Launcher, AStartCommandDosCannotStartIsOneLineSayingWhatDosSaid)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("pcdiag-launcher-start-" + std::to_string(getpid()) + ".toml");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("pcdiag-launcher-start-" + std::to_string(getpid()) + ".toml");
     struct Case {
         std::string toml;
         std::string err;
     };
     const Case cases[] = {
-        {"[start]\ncommand = 'Q:\\GONE.EXE 2'\n", "pcdiag: MS-DOS could not start 'Q:\\GONE.EXE 2': Bad command or file name\n"},
-        {"[memory]\nbase_kb = 64\n", "pcdiag: MS-DOS could not start 'A:\\EXITS7.EXE': Program too big to fit in memory\n"},
+        {"[start]\ncommand = 'Q:\\GONE.EXE 2'\n",
+         "pcdiag: MS-DOS could not start 'Q:\\GONE.EXE 2': Bad command or file name\n"},
+        {"[memory]\nbase_kb = 64\n",
+         "pcdiag: MS-DOS could not start 'A:\\EXITS7.EXE': Program too big to fit in memory\n"},
         {"[drive.A]\ntype = \"720K\"\n",
          "pcdiag: MS-DOS could not start 'A:\\EXITS7.EXE': General failure reading drive A\n"},
     };

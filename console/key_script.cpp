@@ -87,7 +87,8 @@ std::string unquote(std::string_view s)
         if (s[i] == '\\' && i + 1 < s.size()) {
             ++i;
             if (s[i] != '"' && s[i] != '\\')
-                throw Fail{"unknown escape '\\" + machine::printable(s.substr(i, 1)) + "': only \\\" and \\\\ are escapes"};
+                throw Fail{"unknown escape '\\" + machine::printable(s.substr(i, 1)) +
+                           "': only \\\" and \\\\ are escapes"};
         }
         out += s[i];
     }

@@ -186,7 +186,8 @@ TEST(KeyScript, MessageShowsControlBytesEscapedAndALongTokenCut)
 {
     const ParsedScript bell = parse_key_script("\"\x1B[2J\x07\"");
     ASSERT_TRUE(bell.error);
-    EXPECT_EQ(describe(*bell.error, "run\x1B.keys", true), "run\\x1B.keys:1: '\"\\x1B[2J\\x07\"': no key types '\\x1B'");
+    EXPECT_EQ(describe(*bell.error, "run\x1B.keys", true),
+              "run\\x1B.keys:1: '\"\\x1B[2J\\x07\"': no key types '\\x1B'");
     const ParsedScript long_token = parse_key_script(std::string(100000, 'x'));
     ASSERT_TRUE(long_token.error);
     const std::string line = describe(*long_token.error, "--keys", false);

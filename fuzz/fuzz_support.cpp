@@ -14,7 +14,8 @@ void broken(std::string_view what)
 
 void expect_one_line(std::string_view message, std::size_t longest)
 {
-    if (message.find('\n') != std::string_view::npos) broken("a message of more than one line: " + std::string(message));
+    if (message.find('\n') != std::string_view::npos)
+        broken("a message of more than one line: " + std::string(message));
     if (message.size() > longest)
         broken("a message of " + std::to_string(message.size()) + " bytes: " + std::string(message.substr(0, 200)));
     for (const char c : message) {

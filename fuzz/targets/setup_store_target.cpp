@@ -16,7 +16,8 @@ int setup_store(Input data)
     // Only the machine's own items exist, whatever the file lists.
     for (unsigned n = 0; n <= 0xFFFF; n += 0x11) {
         const bool listed = std::any_of(defaults.begin(), defaults.end(), [&](const auto& d) { return d.number == n; });
-        if (items.value(static_cast<std::uint16_t>(n)).has_value() != listed) broken("an item the machine does not have");
+        if (items.value(static_cast<std::uint16_t>(n)).has_value() != listed)
+            broken("an item the machine does not have");
     }
     for (const auto& d : defaults)
         if (!items.value(d.number)) broken("an item of the machine went missing");

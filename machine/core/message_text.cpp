@@ -45,6 +45,9 @@ std::string printable(std::string_view text, std::size_t longest)
     return out;
 }
 
-std::string quoted_path(const std::filesystem::path& path) { return "'" + printable(path.string(), kLongestPath) + "'"; }
+std::string quoted_path(const std::filesystem::path& path)
+{
+    return "'" + printable(path.string(), kLongestPath) + "'";
+}
 
 } // namespace machine
