@@ -141,6 +141,18 @@ grep -qF "'\"\\x1B[2J\\x07\"'" "$work/err" \
   || { echo "FAIL escapes in a script: not shown escaped"; cat "$work/err"; fail=1; }
 bad_input "printer file a folder" --printer "$bad" --keys Enter
 (cd "$bad" && sha256sum -c --quiet "$work/bad.sums") || { echo "FAIL bad input: a user's file changed"; fail=1; }
+"$check" CHECK --work "$work/w" --keys 'Enter' --dump-screen >/dev/full 2>"$work/err"
+[ $? = 2 ] || { echo "FAIL screen to a full disk: not exit 2"; fail=1; }
+one_line "screen to a full disk"
+# A run killed in a long test keeps the screen it printed before.
+timeout 5 "$pcdiag" HURVEL --work "$work/w" --run-limit 100h \
+  --keys 'until:"MENU" screen Enter Down Enter Enter Enter' >"$work/out" 2>/dev/null
+grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL killed run: its screen was lost"; fail=1; }
+if [ "$(id -u)" != 0 ]; then # the superuser may write anything
+  touch "$work/read-only.txt" && chmod a-w "$work/read-only.txt"
+  check 2 "read-only printer file" "$pcdiag" HURVEL --work "$work/w" --printer "$work/read-only.txt" --keys Enter
+  one_line "read-only printer file"
+fi
 mkdir -p "$work/w-cmos/cmos.bin"
 check 0 "cmos.bin a folder" "$pcdiag" HURVEL --work "$work/w-cmos" --keys 'until:"MENU" Esc'
 if ls "$work/w-cmos" | grep -q part; then echo "FAIL cmos.bin a folder: a half-written file left"; fail=1; fi
