@@ -10,11 +10,13 @@ namespace fuzz {
 
 namespace {
 
-// Bounds of the walk itself, so that one input stays well under the fuzzer's time-out: a damaged volume may
-// list thousands of entries whose chains all cross the same clusters.
+// Bounds of the walk itself, so that one input stays well under the fuzzer's time-out and the fuzzer fast: a
+// damaged volume may list thousands of entries whose chains all cross the same clusters, and each file opened
+// by its path is looked up entry by entry, as DOS does, so the cost grows with the square of the entries listed.
+// A few directory sectors' worth of entries reach every path of the code that more of them would.
 constexpr int kDeepest = 8;
-constexpr int kMostEntries = 512;
-constexpr std::size_t kMostBytesRead = 1 << 20;
+constexpr int kMostEntries = 128;
+constexpr std::size_t kMostBytesRead = 256 << 10;
 
 struct Walk {
     machine::FatVolume& volume;
