@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "machine/core/message_text.h"
+
 namespace machine {
 namespace {
 
@@ -554,14 +556,14 @@ void CmosRtc::save(const std::filesystem::path& file) const
         o.close();
         if (!o) {
             std::filesystem::remove(part, ec);
-            throw std::runtime_error("cannot write the CMOS file '" + part.string() + "'");
+            throw std::runtime_error("cannot write the CMOS file " + quoted_path(part));
         }
     }
     std::filesystem::rename(part, file, ec);
     if (ec) {
         const std::string why = ec.message();
         std::filesystem::remove(part, ec);
-        throw std::runtime_error("cannot write the CMOS file '" + file.string() + "': " + why);
+        throw std::runtime_error("cannot write the CMOS file " + quoted_path(file) + ": " + why);
     }
 }
 
