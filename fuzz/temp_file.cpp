@@ -8,10 +8,24 @@
 
 namespace fuzz {
 
+namespace {
+
+// The files of this process, removed when it ends (a fuzzer's run ends through exit).
+struct TempFiles {
+    std::map<std::string, std::filesystem::path> paths;
+    ~TempFiles()
+    {
+        std::error_code ec;
+        for (const auto& [suffix, path] : paths) std::filesystem::remove(path, ec);
+    }
+};
+
+} // namespace
+
 const std::filesystem::path& temp_file_holding(Input data, const char* suffix)
 {
-    static std::map<std::string, std::filesystem::path> paths;
-    auto [it, made] = paths.try_emplace(suffix);
+    static TempFiles files;
+    auto [it, made] = files.paths.try_emplace(suffix);
     if (made) {
         // In memory where the host has a folder there: the parsers read a path, and a disk would be the slow part.
         std::error_code ec;
