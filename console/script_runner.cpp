@@ -5,6 +5,7 @@
 
 #include "console/media_change.h"
 #include "console/screen_text.h"
+#include "machine/core/message_text.h"
 
 namespace console {
 
@@ -50,13 +51,14 @@ ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
                 const char* why = runner_.ended() ? "the program ended first" : "not shown within 48 hours";
                 ScriptResult failed;
                 failed.until_failed = true;
-                failed.message = "'" + s.token + "': " + why;
+                failed.message = "'" + machine::printable(s.token) + "': " + why;
                 return failed;
             }
             break;
         case StepKind::Screen:
             settle();
-            out_ << dump_screen(shown_screen(machine_));
+            // At once: a run killed later keeps the screens it printed.
+            out_ << dump_screen(shown_screen(machine_)) << std::flush;
             break;
         case StepKind::PowerCycle:
             settle();

@@ -5,6 +5,7 @@
 
 #include "machine/assembly/serial_board.h"
 #include "machine/bios/bios.h"
+#include "machine/bios/time_bios.h"
 #include "machine/core/signals.h"
 #include "machine/devices/ata.h"
 #include "machine/devices/boot_rom.h"
@@ -204,6 +205,20 @@ void Machine::power_cycle()
     memory().set_a20(false);
     for (Device* d : devices_) d->power_cycle();
     cpu_reset();
+}
+
+void Machine::pass_quiet_ticks(Nanos until)
+{
+    if (!cpu().interrupts_enabled() || pic().interrupt_pending() || (pic().imr(0) & 0x01) || (pic().irr(0) & 0x01) ||
+        (pic().isr(0) & 0x01))
+        return;
+    // Strictly before any other event, so that ties keep the order they fire in.
+    const Nanos others = clock().next_due_except(pit_->edge0_timer());
+    const Nanos bound = others == kNever ? until : std::min(until, others - 1);
+    if (bound <= clock().now()) return;
+    const std::uint64_t edges = pit_->periodic_edges0_until(bound);
+    if (edges < 2) return;
+    pit_->skip_edges0(bios_->time().pass_ticks(edges - 1));
 }
 
 // The firmware's start programs the PCI functions afresh, the host bridge's cache control among them.

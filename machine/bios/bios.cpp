@@ -77,6 +77,7 @@ void Bios::install_default_vectors()
     // Every vector leads somewhere: an interrupt nobody serves returns at once, a hardware line nobody serves is
     // acknowledged so it cannot block the lines below it.
     const CodeAddress iret = place_code("IRET", [](Registers&) {});
+    default_handler_ = iret;
     for (int n = 0; n < 256; ++n) m.set_vector(static_cast<std::uint8_t>(n), iret);
     for (int irq = 0; irq < 16; ++irq) {
         const std::uint8_t vec = static_cast<std::uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);

@@ -70,6 +70,9 @@ public:
     // The same, with vector `number` pointed at it.
     CodeAddress install_interrupt(std::uint8_t number, std::string name, NativeFn fn);
 
+    // Where every vector the firmware serves no further leads (an IRET).
+    CodeAddress default_handler() const { return default_handler_; }
+
     KeyboardBios& keyboard() { return *keyboard_; }
     VideoBios& video() { return *video_; }
     TimeBios& time() { return *time_; }
@@ -89,6 +92,7 @@ private:
     std::filesystem::path setup_store_;
     std::uint16_t next_code_offset_;
     std::vector<std::pair<std::string, CodeAddress>> placed_;
+    CodeAddress default_handler_{};
     std::unique_ptr<KeyboardBios> keyboard_;
     std::unique_ptr<VideoBios> video_;
     std::unique_ptr<TimeBios> time_;

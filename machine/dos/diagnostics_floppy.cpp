@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "machine/core/message_text.h"
 #include "machine/dos/program_registry.h"
 #include "machine/disk/disk_image.h"
 #include "machine/dos/fat.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t kSerial = 0x19950102;
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) { return quoted_path(p); }
 
 void put_program(FatVolume& volume, const ProgramInfo& info, std::string file = {})
 {
@@ -101,9 +102,14 @@ std::string check_boot_floppy(const std::filesystem::path& image, std::string_vi
     disk->read(0, device.bytes());
     auto mounted = FatVolume::mount(device);
     if (!mounted.volume) return "floppy image " + quoted(image) + " holds no DOS file system: " + mounted.error;
-    if (!file.empty() && !mounted.volume->open(file, FileAccess::read))
-        return "floppy image " + quoted(image) + " has no " + std::string(file) + " to start";
-    return {};
+    if (file.empty()) return {};
+    const auto opened = mounted.volume->open(file, FileAccess::read);
+    if (opened) return {};
+    if (opened.error == FatError::file_not_found || opened.error == FatError::path_not_found)
+        return "floppy image " + quoted(image) + " has no " + printable(file) + " to start";
+    // A file that is there but cannot be read is damage, not absence: say which.
+    const std::string why = opened.error == FatError::damaged ? mounted.volume->damage() : describe(opened.error);
+    return "floppy image " + quoted(image) + ": " + printable(file) + " cannot be read: " + why;
 }
 
 std::unique_ptr<DiskImage> floppy_medium(const std::vector<std::uint8_t>& bytes)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "machine/core/message_text.h"
 #include "machine/profile/profile_reader.h"
 
 namespace machine {
@@ -303,10 +304,9 @@ toml::table parse_toml(std::string_view text, std::string_view source)
         return toml::parse(text);
     } catch (const toml::parse_error& e) {
         // The parser says "Error while parsing ..."; after "file:line: " a lower-case start reads as one sentence.
-        std::string message(e.description());
+        // The parser quotes the file's text as it is: a control byte or a long run of it must not reach the line.
+        std::string message = printable(e.description(), 200);
         if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = char(message[0] - 'A' + 'a');
-        for (char& c : message)
-            if (c == '\n' || c == '\r') c = ' ';
         throw ProfileError(source, e.source().begin.line, message);
     }
 }
@@ -317,11 +317,16 @@ struct CloseFile {
 
 [[noreturn]] void cannot_read(const std::filesystem::path& path, int error)
 {
-    throw ProfileError("cannot read profile '" + path.string() + "': " + std::generic_category().message(error));
+    throw ProfileError("cannot read profile " + quoted_path(path) + ": " + std::generic_category().message(error));
 }
 
 std::string read_whole_file(const std::filesystem::path& path)
 {
+    // Asked before opening: the open of a FIFO would block for ever, and a device would never end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec) &&
+        !std::filesystem::is_directory(path, ec))
+        throw ProfileError("cannot read profile " + quoted_path(path) + ": not a regular file");
     errno = 0;
     const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
     if (!file) cannot_read(path, errno);
@@ -344,7 +349,7 @@ std::vector<Profile::Firmware::SetupItem> shipped_setup_items()
 }
 
 ProfileError::ProfileError(std::string_view source, std::uint32_t line, std::string_view message)
-    : std::runtime_error(std::string(source) + (line ? ":" + std::to_string(line) : std::string()) + ": " +
+    : std::runtime_error(printable(source, kLongestPath) + (line ? ":" + std::to_string(line) : std::string()) + ": " +
                          std::string(message))
 {
 }
