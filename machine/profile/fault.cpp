@@ -109,6 +109,38 @@ Fault read_hard_disk_drive_fault(ProfileReader& t)
     return f;
 }
 
+Fault read_video_plane_stuck_bit(ProfileReader& t)
+{
+    VideoPlaneStuckBitFault f;
+    t.integer("plane", f.plane, 0, 3, Need::Required);
+    t.integer("address", f.address, 0, 0x7FFFF, Need::Required);
+    t.integer("bit", f.bit, 0, 7, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
+Fault read_video_bank_stuck_bit(ProfileReader& t)
+{
+    VideoBankStuckBitFault f;
+    t.integer("bank", f.bank, 0, 31, Need::Required);
+    t.integer("address", f.address, 0, 0xFFFF, Need::Required);
+    t.integer("bit", f.bit, 0, 7, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
+constexpr Named<std::uint8_t> kDacComponents[] = {{"red", 0}, {"green", 1}, {"blue", 2}};
+
+Fault read_video_dac_stuck_bit(ProfileReader& t)
+{
+    VideoDacStuckBitFault f;
+    t.integer("entry", f.entry, 0, 0xFF, Need::Required);
+    t.choice("component", f.component, kDacComponents, Need::Required);
+    t.integer("bit", f.bit, 0, 5, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
 constexpr Named<ReadKind> kFaultKinds[] = {
     {"memory.stuck_bit", read_stuck_bit},
     {"floppy.bad_sector", read_floppy_bad_sector},
@@ -124,6 +156,9 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},
     {"cache.no_speed_up", read_plain_fault<CacheNoSpeedUpFault>},
     {"cache.disconnected", read_plain_fault<CacheDisconnectedFault>},
+    {"video.plane_stuck_bit", read_video_plane_stuck_bit},
+    {"video.bank_stuck_bit", read_video_bank_stuck_bit},
+    {"video.dac_stuck_bit", read_video_dac_stuck_bit},
 };
 
 } // namespace

@@ -120,6 +120,9 @@ struct Profile {
         std::uint8_t display_type = 1; // the maker's display type (INT 10H AH=70h, 72h): 0 plasma, 1 colour, 2 LCD
         std::uint8_t switch_setting = 9; // the adapter's configuration switches (INT 10H AH=12h BL=10h, CL)
         DisplayOutput output = DisplayOutput::Lcd; // where the panel controller sends the picture (AX=5F50h)
+        // The adapter's memory (`memory` = "512K", "1M" or "2M"), a quarter of it in each plane; 512 KB shows as
+        // bit 0 of its extended register 04h.
+        std::uint16_t memory_kb = 1024;
         friend bool operator==(const Video&, const Video&) = default;
     };
     // [printer]: what hangs on the parallel port.

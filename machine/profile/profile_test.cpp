@@ -247,7 +247,8 @@ address = 0
      R"(x.toml:2: fault.kind "memory.stuck_byte" is not one of memory.stuck_bit, floppy.bad_sector, )"
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
      R"(hard_disk.write_fault, hard_disk.time_out, memory.alias, memory.parity_error, )"
-     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected)"},
+     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, video.plane_stuck_bit, )"
+     R"(video.bank_stuck_bit, video.dac_stuck_bit)"},
     {"FaultMissingKind", R"([[fault]]
 address = 0
 )",
@@ -372,6 +373,13 @@ version = "V3.1"
 first_index = 0x88
 state = "no_reply"
 
+[video]
+monochrome = true
+display_type = 2
+switch_setting = 3
+output = "both"
+memory = "512K"
+
 [start]
 command = "TEST /R"
 )",
@@ -397,6 +405,8 @@ command = "TEST /R"
     expected.system_registers.values[0xFF] = 0xFF;
     expected.boot_rom = {.version = "V2.05", .mapping = Profile::BootRom::Mapping::PciBridge, .version_offset = 0x08};
     expected.psu_micro = {.version = "V3.1", .first_index = 0x88, .state = Profile::PsuMicro::State::NoReply};
+    expected.video = {.monochrome = true, .display_type = 2, .switch_setting = 3, .output = DisplayOutput::Both,
+                      .memory_kb = 512};
     expected.start.command = "TEST /R";
     EXPECT_EQ(p, expected);
 }
