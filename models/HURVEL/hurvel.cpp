@@ -5,6 +5,7 @@
 #include "models/HURVEL/error_tables.h"
 #include "framework/program/default_machine.h"
 #include "framework/program/program_info.h"
+#include "groups/display/display_module.h"
 #include "groups/floppy/floppy_module.h"
 #include "groups/memory/memory_module.h"
 
@@ -112,6 +113,7 @@ framework::ModelData build()
     d.auxiliary_items = {0x34}; // the pointing stick
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
+    d.modules.insert(d.modules.begin(), groups::display::display_module(groups::display::generation4_form()));
     d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::generation4_form()));
     d.variants = framework::generation4_variants();
     d.variants.model_variant_suffix = true;
