@@ -132,6 +132,39 @@ struct DisplayRun : testkit::GroupBench {
     std::vector<VideoCall> video_calls;
 };
 
+// The writes a port trace holds to the index/data pair at `index_port`, as (index, value): a byte to the index
+// port chooses the register for the bytes written to the data port after it, a word to the index port is both.
+// With `bytes_only` the word writes (the video BIOS's) are left out.
+inline std::vector<std::pair<std::uint8_t, std::uint8_t>> register_writes(const std::vector<machine::PortAccess>& trace,
+                                                                          std::uint16_t index_port,
+                                                                          bool bytes_only = true)
+{
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> writes;
+    std::uint8_t index = 0;
+    for (const machine::PortAccess& a : trace) {
+        if (!a.write) continue;
+        if (a.port == index_port && a.width == 16) {
+            index = static_cast<std::uint8_t>(a.value);
+            if (!bytes_only) writes.emplace_back(index, static_cast<std::uint8_t>(a.value >> 8));
+        } else if (a.port == index_port) {
+            index = static_cast<std::uint8_t>(a.value);
+        } else if (a.port == index_port + 1) {
+            writes.emplace_back(index, static_cast<std::uint8_t>(a.value));
+        }
+    }
+    return writes;
+}
+
+// The values written to register `index` of the pair.
+inline std::vector<std::uint8_t> values_of(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& writes,
+                                           std::uint8_t index)
+{
+    std::vector<std::uint8_t> values;
+    for (const auto& [i, v] : writes)
+        if (i == index) values.push_back(v);
+    return values;
+}
+
 // The characters a graphics mode shows in character row `row`, recognised from the dots by the BIOS's shapes
 // (40 or 80 columns, cells of `height` lines, any dot not of colour 0 set); blanks where no shape matches.
 inline std::string graphics_row(machine::Machine& m, int row, int columns, int height)
