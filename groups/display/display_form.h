@@ -102,6 +102,8 @@ struct DisplayForm {
                                   SubTest::Graphics640High,  SubTest::DisplayPage,         SubTest::HPattern,
                                   SubTest::LedDacPalette,    SubTest::ColourDisplay};
     StepRecord step_record = StepRecord::PlaneOrBank;
+    // The plane registers of sub-test 01 and the latch test's register pairs written with interrupts off.
+    bool quiet_register_pairs = false;
     PlanarFill planar_fill = PlanarFill::Bytes;
     BankedPart banked{};
     std::vector<HighScreen> high_screens{{}, {.mode = 0x12, .lines = "480", .mode_digits = "12", .end_row = 450}};

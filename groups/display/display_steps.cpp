@@ -133,18 +133,18 @@ std::optional<DacMismatch> compare_whole_dac(machine::Machine& m, std::uint8_t v
     return first;
 }
 
-std::uint8_t latch_round(machine::Machine& m, int plane, std::uint8_t pattern)
+std::uint8_t latch_round(machine::Machine& m, int plane, std::uint8_t pattern, bool quiet)
 {
     machine::Memory& mem = m.memory();
     const std::uint32_t at = mem.real(kGraphicsSegment, 0);
     mem.write8(at, pattern);
     mem.read8(at);
     mem.write8(at, 0x5A);
-    pair(m, kGraphicsIndex, kGraphicsMode, 0x01, true);
+    pair(m, kGraphicsIndex, kGraphicsMode, 0x01, quiet);
     mem.write8(at, 0x5A);
-    pair(m, kGraphicsIndex, kReadMap, static_cast<std::uint8_t>(plane & 3), true);
+    pair(m, kGraphicsIndex, kReadMap, static_cast<std::uint8_t>(plane & 3), quiet);
     const std::uint8_t read = mem.read8(at);
-    pair(m, kGraphicsIndex, kGraphicsMode, 0x00, true);
+    pair(m, kGraphicsIndex, kGraphicsMode, 0x00, quiet);
     return read;
 }
 

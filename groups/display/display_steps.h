@@ -30,7 +30,7 @@ inline constexpr std::uint16_t kTextSegment = 0xB800;
 // --- the adapter's registers ---
 // The plane that writes reach (sequencer map mask 1 << plane) and reads come from (graphics controller read map
 // select), each index/data pair with interrupts off when `quiet`.
-void select_plane(machine::Machine& m, int plane, bool quiet = true);
+void select_plane(machine::Machine& m, int plane, bool quiet = false);
 // The extended registers unlocked (graphics controller 0Fh := 05h) and `value` written to extended register
 // `index` (3D6h/3D7h): the bank of the 256-colour memory the window shows.
 void select_bank(machine::Machine& m, std::uint8_t index, std::uint8_t value);
@@ -68,8 +68,9 @@ std::optional<DacMismatch> compare_whole_dac(machine::Machine& m, std::uint8_t v
 // --- the processor latches ---
 // One round at A000:0000 for `plane` and `pattern`: the pattern written and read back (which loads the four
 // latches), 5Ah written, write mode 1 (the latches written back) for another 5Ah, the plane read through the read
-// map select, write mode 0 again. The byte read, which equals the pattern on a sound adapter.
-std::uint8_t latch_round(machine::Machine& m, int plane, std::uint8_t pattern);
+// map select, write mode 0 again (each register pair with interrupts off when `quiet`). The byte read, which equals
+// the pattern on a sound adapter.
+std::uint8_t latch_round(machine::Machine& m, int plane, std::uint8_t pattern, bool quiet = false);
 
 // --- the keyboard controller ---
 // Each write waits first until the input buffer is empty (status bit 1 clear), each read until the output buffer

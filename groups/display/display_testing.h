@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -217,7 +218,9 @@ inline std::optional<Rgb> read_png(const std::filesystem::path& path)
 // review (regenerate a golden only by hand, after looking at it).
 inline void expect_picture(machine::Machine& m, const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pcdiag-display-pictures";
+    // A folder of the process's own: ctest runs the tests side by side, and other builds run them too.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pcdiag-display-pictures-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path taken = dir / (name + ".png");
     ASSERT_TRUE(machine::save_picture(m.video(), m.memory(), taken)) << name << ": no graphics screen to save";
@@ -232,7 +235,7 @@ inline void expect_picture(machine::Machine& m, const std::string& name)
     ASSERT_TRUE(want) << "golden picture " << golden << " is unreadable";
     ASSERT_TRUE(got);
     EXPECT_TRUE(*want == *got) << name << " differs from its golden picture; the picture taken is " << taken;
-    if (*want == *got) std::filesystem::remove(taken);
+    if (*want == *got) std::filesystem::remove_all(dir);
 }
 
 } // namespace groups::display::testing

@@ -149,24 +149,18 @@ std::string patched(std::string_view text, std::size_t at, std::string_view with
     return t;
 }
 
-void put_back_crt_registers(machine::Machine& m, std::uint8_t sequencer_05)
-{
-    write_sequencer(m, 0x05, sequencer_05);
-}
-
-void put_back_extended_crt(framework::ModelProgram& p, std::uint32_t variables, bool set_text_mode)
+// The way back from the external CRT: sequencer 05h as found, and the extended register 0Eh at 80h again with
+// the registers locked (the sub-test's own end sets mode 3 in between). A mode set locks the extended registers
+// on this controller, so they are unlocked again for 0Eh.
+void put_back_extended_crt(framework::ModelProgram& p, std::uint32_t variables)
 {
     machine::RecordView v(p.machine().memory(), variables);
     const std::uint8_t changed = v.byte(var::kChanged);
     if (!(changed & kChangedCrtRegisters)) return;
     v.set_byte(var::kChanged, static_cast<std::uint8_t>(changed & ~kChangedCrtRegisters));
     machine::Machine& m = p.machine();
-    put_back_crt_registers(m, v.byte(var::kSavedSequencer05));
-    if (set_text_mode) {
-        machine::Registers r = p.regs();
-        r.ax = 0x0003;
-        p.interrupt(0x10, r);
-    }
+    write_sequencer(m, 0x05, v.byte(var::kSavedSequencer05));
+    write_graphics(m, 0x0F, 0x05);
     write_graphics(m, 0x0E, 0x80);
     write_graphics(m, 0x0F, 0x00);
 }
@@ -182,7 +176,7 @@ void border_colours(State& s)
     s.put(var::kChanged, s.get(var::kChanged) | kChangedCrtRegisters);
     framework::ModelProgram& p = s.program();
     const std::uint32_t variables = s.v.base();
-    s.module.keep([&p, variables] { put_back_extended_crt(p, variables, false); });
+    s.module.keep([&p, variables] { put_back_extended_crt(p, variables); });
     write_sequencer(m, 0x05, static_cast<std::uint8_t>(sequencer_05 & 0x7F));
     set_video_mode(s, 0x12);
     draw(s, text::kBorderTest);
@@ -193,7 +187,9 @@ void border_colours(State& s)
         s.program().interrupt(0x10, r);
         read_key(s);
     }
-    put_back_extended_crt(p, variables, true);
+    write_sequencer(m, 0x05, sequencer_05);
+    set_video_mode(s, 0x03);
+    put_back_extended_crt(p, variables);
 }
 
 } // namespace

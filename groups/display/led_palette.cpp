@@ -166,7 +166,7 @@ void latch_cycle(State& s)
     const bool endless = s.word(var::kLatchCount) == kEndless;
     for (int plane = 0; plane < 4; ++plane) {
         for (const std::uint8_t pattern : {std::uint8_t{0xFF}, std::uint8_t{0xAA}, std::uint8_t{0x55}, std::uint8_t{0x00}}) {
-            const std::uint8_t read = latch_round(s.machine(), plane, pattern);
+            const std::uint8_t read = latch_round(s.machine(), plane, pattern, s.form.quiet_register_pairs);
             if (read == pattern) continue;
             if (!endless) {
                 s.module.set_resume_to_normal_end();

@@ -55,7 +55,7 @@ void choose_plane(State& s)
 {
     const int plane = s.get(var::kPlane);
     s.put(var::kPlaneMask, 1u << plane);
-    select_plane(s.machine(), plane);
+    select_plane(s.machine(), plane, s.form.quiet_register_pairs);
 }
 
 // The position after the current one; false at the end of the part.
@@ -97,7 +97,7 @@ bool advance_planar(State& s)
         compare_from.reset();
         if (!advance_planar(s)) break;
     }
-    select_plane(m, 0); // map mask 1, read map 0
+    select_plane(m, 0, s.form.quiet_register_pairs); // map mask 1, read map 0
     start_text(s);
 }
 
@@ -266,7 +266,7 @@ void planar_next(State& s)
 {
     resume_planar(s);
     if (!advance_planar(s)) {
-        select_plane(s.machine(), 0);
+        select_plane(s.machine(), 0, s.form.quiet_register_pairs);
         start_text(s);
     }
     run_planar(s, std::nullopt);

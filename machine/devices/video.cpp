@@ -17,6 +17,7 @@ constexpr std::uint8_t kMiscellaneous = 0x06;
 constexpr std::uint8_t kColourDontCare = 0x07;
 constexpr std::uint8_t kBitMask = 0x08;
 constexpr std::uint8_t kWindowOffset = 0x09;
+constexpr std::uint8_t kPanelTiming = 0x0E; // the maker's: 80h in the panel's normal operation
 constexpr std::uint8_t kLock = 0x0F;
 
 // Sequencer registers.
@@ -135,6 +136,7 @@ void Video::reset()
     blt_low_ = 0;
     blt_.fill(0);
     hold_stuck_bits();
+    gc_[kPanelTiming] = 0x80;
     ext_[kExtMemoryConfig] = plane_size_ * 4 == 512 * 1024 ? 0x01 : 0x00;
     // The output the panel controller comes up with; the maker's BIOS function 5F51h moves it.
     switch (profile_.video.output) {

@@ -13,7 +13,8 @@
 //   3C6h-3C9h             DAC: pixel mask, read index (write) / state (read), write index, data (three 6-bit
 //                         components per register, red first)
 //   3CEh/3CFh             graphics controller: 00h-08h as VGA; the maker's 09h (window offset, 4 KB units) to
-//                         0Eh are written only while 0Fh holds the unlock value 05h
+//                         0Eh (80h after a reset: the panel's normal operation; the programs clear it while they
+//                         drive an external CRT) are written only while 0Fh holds the unlock value 05h
 //   3D6h/3D7h             the maker's extended registers: 04h (read only: bit 0 set with 512 KB of memory), 0Eh
 //                         (window offset, 64 KB units), 10h (window offset, 4 KB units), the rest kept as written
 //   23C0h/23C2h           the maker's bit-block engine, word ports: 23C0h selects a register block (0001h the
