@@ -20,6 +20,7 @@ expect() {
 }
 floppy='Enter Down Down Down Down Enter'  # DIAGNOSTIC TEST, FLOPPY DISK TEST
 memory='Enter Down Enter'                 # DIAGNOSTIC TEST, MEMORY TEST
+display='Enter Down Down Down Enter'      # DIAGNOSTIC TEST, DISPLAY TEST
 
 # FLOPPY DISK sub-test 01 on drive 1 (2HD, 1.44 MB mode, start track 0), TEST LOOP NO: the result stays.
 run floppy-pass --keys "$floppy \"1\" Enter \"3\" Enter \"2\" Enter Enter Enter Right Enter" --dump-screen
@@ -67,4 +68,29 @@ run memory-fault --machine "$work/stuck-bit.toml" --keys "$memory Enter Right En
 expect memory-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
 expect memory-fault 'ADDRESS   : 00085432  STATUS     : 0FF' "the status box of the error"
 expect memory-fault '     DATA COMPARE ERROR' "the error line"
+# DISPLAY TEST sub-test 07, TEST LOOP NO: its two graphics screens saved as pictures, then the result.
+run display-pass --pictures --keys "$display Down Down Down Down Down Down Enter Right Enter screen Enter screen Enter" \
+  --dump-screen
+expect display-pass 'DISPLAY TEST      COMPLETED' "the run's state"
+expect display-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+for n in 001 002; do
+  [ -s "$work/display-pass/picture-$n.png" ] || { echo "FAIL display-pass: no picture-$n.png"; fail=1; }
+done
+[ ! -e "$work/display-pass/picture-003.png" ] || { echo "FAIL display-pass: a picture of a text screen"; fail=1; }
+
+# A stuck bit in plane 2: HALT OPERATION with the failing byte of A0000h and the step and plane line.
+cat >"$work/plane-2.toml" <<'TOML'
+[[fault]]
+kind = "video.plane_stuck_bit"
+plane = 2
+address = 0x1234
+bit = 3
+value = 1
+TOML
+run display-fault --machine "$work/plane-2.toml" --keys "$display Enter Right Enter until:\"HALT OPERATION\"" \
+  --dump-screen
+expect display-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
+expect display-fault 'ADDRESS   : 000A1234  STATUS     : 0FF' "the status box of the error"
+expect display-fault '     DATA COMPARE ERROR' "the error line"
+expect display-fault '[ Step = 0 , Plane/bank = 02 ]' "the step and plane line"
 exit $fail
