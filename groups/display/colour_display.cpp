@@ -34,6 +34,16 @@ void draw_color_bars_320x200(State& s)
                 write_pixel(s, x, y, static_cast<std::uint8_t>(c));
 }
 
+// 64 bars 10 dots wide over the 480 lines of the panel's mode, bar c in colour c, dot by dot through the BIOS.
+void draw_wide_bars(State& s)
+{
+    constexpr std::uint16_t kWideBar = 10, kHeight480 = 480;
+    for (std::uint16_t c = 0; c < kBars; ++c)
+        for (std::uint16_t y = 0; y < kHeight480; ++y)
+            for (std::uint16_t x = c * kWideBar; x < (c + 1) * kWideBar; ++x)
+                write_pixel(s, x, y, static_cast<std::uint8_t>(c));
+}
+
 void set_dac(State& s, std::uint16_t entry, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     machine::Registers r = s.program().regs();
@@ -91,19 +101,24 @@ void colour_display(State& s)
         wait_display_ack(s);
         show_dac_color_ramps(s, kBars);
     }
-    for (const ColourPhase phase : s.form.colour_phases) {
-        switch (phase) {
-        case ColourPhase::BankedLines79:
-            set_video_mode(s, 0x79);
+    for (const ColourPhase& phase : s.form.colour_phases) {
+        set_video_mode(s, phase.mode);
+        s.put(var::kPressRow, text::kPressRowOf30);
+        switch (phase.kind) {
+        case ColourPhase::Kind::BankedLines:
             draw_banked_color_lines(s);
-            s.put(var::kPressRow, text::kPressRowOf30);
             wait_display_ack(s);
             if (!pcb_test(s)) show_dac_color_ramps(s, 256);
-            s.put(var::kPressRow, text::kPressRow);
+            break;
+        case ColourPhase::Kind::WideBars:
+            draw_wide_bars(s);
+            wait_display_ack(s);
+            show_dac_color_ramps(s, kBars);
             break;
         }
+        s.put(var::kPressRow, text::kPressRow);
     }
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 } // namespace groups::display

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "groups/display/display_screens.h"
 #include "groups/display/display_steps.h"
 #include "groups/display/display_subtests.h"
 #include "groups/display/display_texts.h"
@@ -18,6 +19,29 @@ constexpr std::uint8_t kNineBanks = 0x90, kSixteenBanks = 0x00;
 using Form = std::shared_ptr<const DisplayForm>;
 using framework::module::Step;
 
+// The maker's display type (INT 10H AH=72h, DX=0: its low nibble) and the adapter's switch setting (AH=12h
+// BL=10h).
+void read_display_kind(State& s)
+{
+    framework::ModelProgram& p = s.program();
+    machine::Registers r = p.regs();
+    r.ah = 0x72;
+    r.dx = 0;
+    p.interrupt(0x10, r);
+    s.put(var::kDisplayType, r.al & 0x0F);
+    r = p.regs();
+    r.ah = 0x12;
+    r.bl = 0x10;
+    p.interrupt(0x10, r);
+    s.put(var::kSwitchSetting, r.cl);
+}
+
+// The switch settings of the displays the group does not test.
+bool untested_display(std::uint8_t setting)
+{
+    return setting == 0x04 || setting == 0x05 || setting == 0x0A || setting == 0x0B;
+}
+
 // `init_display_group` returns at once (no `UnitRecord` bytes); the handler then reads the video memory's size
 // with interrupts off.
 void init_display_group(Module& m, const DisplayForm& form)
@@ -30,6 +54,10 @@ void init_display_group(Module& m, const DisplayForm& form)
     s.put(var::kSizeBit, config & 0x01);
     s.put(var::kBankLimit, (config & 0x01) ? kNineBanks : kSixteenBanks);
     s.put(var::kPressRow, text::kPressRow);
+    s.put(var::kSequenceIndex, 0);
+    s.put(var::kSvgaPhase, 0);
+    if (form.switch_setting_gate || form.high_screens_gate != HighScreensGate::Always) read_display_kind(s);
+    if (form.switch_setting_gate && untested_display(s.get(var::kSwitchSetting))) m.normal_end();
 }
 
 Step run(const Form& form, void (*body)(State&))
@@ -55,6 +83,12 @@ Step subtest(const Form& form, SubTest kind)
     case SubTest::HPattern: return run(form, h_pattern);
     case SubTest::LedDacPalette: return run(form, led_dac_palette);
     case SubTest::ColourDisplay: return run(form, colour_display);
+    case SubTest::Sequence: return run(form, sequence);
+    case SubTest::StatusIndicatorPanel: return run(form, status_indicator_panel);
+    case SubTest::BitBlockCopy: return run(form, bit_block_copy);
+    case SubTest::ConnectorCheck: return run(form, connector_check);
+    case SubTest::SvgaModes: return run(form, svga_modes);
+    case SubTest::SpecialAttributes: return run(form, special_attributes);
     }
     return {};
 }
@@ -78,6 +112,7 @@ framework::module::ModuleDefinition display_module(const DisplayForm& display_fo
     definition.points[kTextRetry] = run(form, text_retry);
     definition.points[kBankNext] = run(form, bank_next);
     definition.points[kBankRetry] = run(form, bank_retry);
+    definition.points[kSubtestEnd] = run(form, end_subtest);
     return definition;
 }
 

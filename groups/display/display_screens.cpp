@@ -2,6 +2,7 @@
 
 #include "framework/image/sys_parameter.h"
 #include "framework/screen/screen_calls.h"
+#include "groups/display/display_subtests.h"
 
 namespace groups::display {
 
@@ -85,14 +86,56 @@ void draw(State& s, const text::Placed& placed) { draw(s, placed.row, placed.col
 
 void wait_ticks(State& s, std::uint16_t ticks) { framework::screen::wait_ticks(s.program(), ticks); }
 
+std::uint8_t mode_shown(State& s)
+{
+    machine::Registers r = s.program().regs();
+    r.ah = 0x0F;
+    return video(s, r).al & 0x7F;
+}
+
 void wait_display_ack(State& s)
 {
     if (running_test(s) || line_test(s)) {
         wait_ticks(s, kViewingTicks);
         return;
     }
-    draw(s, s.get(var::kPressRow), text::kPressEnter.column, text::kPressEnter.text);
+    if (s.form.viewing_wait == ViewingWait::TapLabels) {
+        const std::uint8_t mode = mode_shown(s);
+        const bool forty = mode == 0x00 || mode == 0x01 || mode == 0x04 || mode == 0x05;
+        const std::uint8_t column = forty ? text::kTapColumn40 : text::kTapColumn;
+        draw(s, text::kTapEnter);
+        draw(s, 0, column, text::kTapBreakLabel);
+        draw(s, text::kTapEnter.row, column, text::kTapEnterLabel);
+    } else {
+        draw(s, s.get(var::kPressRow), text::kPressEnter.column, text::kPressEnter.text);
+    }
     framework::screen::input_line(s.program(), 0);
+}
+
+void run_subtest(State& s, std::uint8_t number)
+{
+    const auto& steps = s.module.definition().subtests;
+    if (number >= 1 && number <= steps.size() && steps[number - 1u]) steps[number - 1u](s.module);
+    s.module.normal_end();
+}
+
+void sequence(State& s)
+{
+    if (s.form.sequence.empty()) s.module.normal_end();
+    s.put(var::kSequenceIndex, 1);
+    run_subtest(s, s.form.sequence[0]);
+}
+
+void end_subtest(State& s)
+{
+    const std::uint8_t next = s.get(var::kSequenceIndex);
+    if (next == 0) s.module.normal_end();
+    if (next >= s.form.sequence.size()) {
+        s.put(var::kSequenceIndex, 0);
+        s.module.normal_end();
+    }
+    s.put(var::kSequenceIndex, next + 1u);
+    run_subtest(s, s.form.sequence[next]);
 }
 
 std::uint16_t read_key(State& s)

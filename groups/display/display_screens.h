@@ -30,9 +30,15 @@ bool graphics_shown(State& s);
 void draw(State& s, std::uint8_t row, std::uint8_t column, std::string_view text);
 void draw(State& s, const text::Placed& placed);
 
-// `wait_display_ack`: 64 ticks in the running test and the line test; otherwise "PRESS [Enter] KEY " at its row
-// (`var::kPressRow`) and a line input of no characters, which returns on Enter.
+// `wait_display_ack`: 64 ticks in the running test and the line test; otherwise the form's key line ("PRESS
+// [Enter] KEY " at its row, `var::kPressRow`, or the pen model's tap labels) and a line input of no characters,
+// which returns on Enter.
 void wait_display_ack(State& s);
+// The end of every sub-test: inside a sequence the next sub-test of it, otherwise (and after the last) the
+// normal end.
+[[noreturn]] void end_subtest(State& s);
+// Sub-test `number` of the module's table, entered as the table's jump would.
+[[noreturn]] void run_subtest(State& s, std::uint8_t number);
 void wait_ticks(State& s, std::uint16_t ticks);
 // INT 16H AH=00h: the next key, whatever it is.
 std::uint16_t read_key(State& s);

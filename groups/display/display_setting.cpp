@@ -7,6 +7,7 @@ namespace groups::display {
 namespace {
 
 constexpr std::uint8_t kModelVariant = 0xDA;
+constexpr std::uint8_t kBoardCode = 0xE1; // bits 0-2: the memory board
 constexpr std::uint8_t kPanel = 0x02, kExternalCrt = 0x08;
 
 void choose(framework::ModelProgram& p, std::uint8_t setting)
@@ -33,6 +34,7 @@ bool uses_display_setting(State& s)
     switch (s.form.banked.setting) {
     case DisplaySetting::Kept: return false;
     case DisplaySetting::ModelVariantBelow2: return (read_system_register(s.machine(), kModelVariant) & 0x03) < 2;
+    case DisplaySetting::BoardCodeBelow2: return (read_system_register(s.machine(), kBoardCode) & 0x07) < 2;
     }
     return false;
 }

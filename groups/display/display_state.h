@@ -39,10 +39,17 @@ inline constexpr std::uint16_t kPressRow = 30;          // the row of "PRESS [En
 inline constexpr std::uint16_t kSavedSpeedRegister = 31;
 // What the module changed and puts back on every way out, a bit each.
 inline constexpr std::uint16_t kChanged = 32;
+inline constexpr std::uint16_t kSequenceIndex = 33;     // 0, or 1 + the place in `sequence` of the sub-test running
 inline constexpr std::uint16_t kDigits = 34;            // 5 characters: a decimal conversion
+inline constexpr std::uint16_t kDisplayType = 39;       // the maker's display type (INT 10H AH=72h), low nibble
 inline constexpr std::uint16_t kText = 40;              // one `ScreenRecord`, then an empty one that ends the list
 inline constexpr std::uint16_t kTextMax = 80;
-inline constexpr std::uint16_t kSize = kText + 3 + kTextMax + 3;
+inline constexpr std::uint16_t kSwitchSetting = 126;    // the adapter's switch setting (INT 10H AH=12h BL=10h)
+inline constexpr std::uint16_t kSvgaPhase = 127;        // the SVGA modes' phase byte
+inline constexpr std::uint16_t kSavedIndicators = 128;  // system register 8Ch as the panel check found it
+inline constexpr std::uint16_t kKeyIndex = 129;         // the key check's next key
+inline constexpr std::uint16_t kPalette = 130;          // 16 bytes: the palette registers AH=72h AL=75h read
+inline constexpr std::uint16_t kSize = 146;
 } // namespace var
 
 // The bits of var::kChanged.
@@ -50,6 +57,7 @@ inline constexpr std::uint8_t kChangedDisplaySetting = 0x01;
 inline constexpr std::uint8_t kChangedLamps = 0x02;
 inline constexpr std::uint8_t kChangedSpeedRegister = 0x04;
 inline constexpr std::uint8_t kChangedCrtRegisters = 0x08;
+inline constexpr std::uint8_t kChangedIndicators = 0x10;
 
 inline constexpr std::uint8_t kDataCompareError = 0xFF;
 
@@ -64,6 +72,7 @@ enum Point : std::size_t {
     kTextRetry,
     kBankNext,
     kBankRetry,
+    kSubtestEnd, // the end of the sub-test: the next of a sequence, or the normal end
     kPointCount,
 };
 

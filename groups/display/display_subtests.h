@@ -25,10 +25,19 @@ namespace groups::display {
 [[noreturn]] void h_pattern(State& s);            // 09
 [[noreturn]] void led_dac_palette(State& s);      // 10
 [[noreturn]] void colour_display(State& s);       // 11
+[[noreturn]] void sequence(State& s);
+[[noreturn]] void status_indicator_panel(State& s);
+[[noreturn]] void bit_block_copy(State& s);
+[[noreturn]] void connector_check(State& s);
+[[noreturn]] void svga_modes(State& s);
+[[noreturn]] void special_attributes(State& s);
 
 // `run_lock_led_test`: mode 3 and the lamp page until Enter, or in the PCB test the lamps driven by the module
 // (sub-test 10, and the System Configuration Test).
 void run_lock_led_test(State& s);
+// A lamp page: its title at row 0 and its prompts from row 4, every second row, column 2 (the line test's extra
+// prompt after them).
+void draw_lamp_page(State& s, const LedPage& page);
 // `show_320x200_color_screen`: mode 13h, the 16 colour bars and their names (sub-test 02, and the System
 // Configuration Test).
 void show_320x200_color_screen(State& s);

@@ -23,6 +23,11 @@ inline constexpr std::size_t kPlaneDigit = 21;
 inline constexpr Placed kPressEnter{24, 0, "PRESS [Enter] KEY "};
 inline constexpr std::uint8_t kPressRow = 24;
 inline constexpr std::uint8_t kPressRowOf30 = 29; // while a 30-line screen is shown
+// The pen model's long wait and its tap labels.
+inline constexpr Placed kTapEnter{24, 0, "TAP [Enter] KEY   "};
+inline constexpr std::string_view kTapBreakLabel = "Break";
+inline constexpr std::string_view kTapEnterLabel = "Enter";
+inline constexpr std::uint8_t kTapColumn = 74, kTapColumn40 = 34;
 
 // Sub-test 02.
 inline constexpr Placed kAttributesTitle{0, 0, "CHARACTER ATTRIBUTES"};
@@ -56,6 +61,21 @@ inline constexpr std::array<ColourBars, 8> kColourBars{{
     {0x07, 0x0F, " 07 0F : WHITE  "},
 }};
 inline constexpr std::uint8_t kColourBarRow = 14;
+// The seven colour rows of the plasma and colour-graphics form: rows 15 to 21 from column 2.
+struct ColourBlockRow {
+    std::uint8_t normal, intense;
+    std::string_view name;
+};
+inline constexpr std::array<ColourBlockRow, 7> kColourBlockRows{{
+    {0x01, 0x09, "BLUE   "},
+    {0x04, 0x0C, "RED    "},
+    {0x05, 0x0D, "MAGENTA"},
+    {0x02, 0x0A, "GREEN  "},
+    {0x03, 0x0B, "CYAN   "},
+    {0x06, 0x0E, "YELLOW "},
+    {0x07, 0x0F, "WHITE  "},
+}};
+inline constexpr std::uint8_t kColourBlockRow = 15;
 
 // The 16 colours of mode 13h (sub-test 02 and the System Configuration Test).
 inline constexpr Placed kColour320Title{0, 0, "320*200 GRAPHICS DISPLAY [ 13 ]"};
@@ -93,6 +113,10 @@ inline constexpr std::size_t kGraphicsHighLines = 4;
 inline constexpr std::size_t kGraphicsHighMode = 28;
 inline constexpr Placed kDotLabels{2, 15, "EVEN DOTS           ODD DOTS            ALL DOTS"};
 inline constexpr Placed kDotDriven{3, 15, "DRIVEN              DRIVEN              DRIVEN"};
+// The palette screen of the colour-graphics form.
+inline constexpr Placed kPaletteColour{5, 1, "Color"};
+inline constexpr std::string_view kPaletteDigits = "014586293CD7ABEF";
+inline constexpr std::uint8_t kPaletteDigitsColumn = 8; // every fourth column from here, on the same row
 
 // Sub-test 08.
 inline constexpr Placed kDisplayPage{0, 0, "DISPLAY PAGE 0"};
@@ -116,5 +140,61 @@ inline constexpr Placed kLatchOk{20, 28, "OK"};
 inline constexpr Placed kLatchQuestion{22, 0, "Processor latch test (1:256 times,2:endless) ? "};
 inline constexpr Placed kLatchErrors{24, 0, "* Processor latch test error count = 00000 *"};
 inline constexpr std::size_t kLatchErrorDigits = 37;
+
+// The status indicator panel check.
+inline constexpr Placed kIndicatorTitle{0, 0, "[ Status Indicator Panel display ]"};
+inline constexpr Placed kIndicatorsOn{10, 0, "Status Indicator Panel ALL ON"};
+inline constexpr Placed kIndicatorsOff{12, 0, "Status Indicator Panel ALL OFF"};
+
+// The bit-block check.
+inline constexpr Placed kBitBlockTitle{15, 20, "WD90C24A/A2 VRAM-VRAM BitBlt Test"};
+inline constexpr Placed kBitBlockFailed{16, 16, "Error occur. This VGA Chip is NG!"};
+
+// The connector check.
+inline constexpr Placed kConnectorOn{22, 0, "F.Z connecter switch ON !!"};
+inline constexpr Placed kConnectorOff{22, 0, "F.Z connecter switch OFF !!"};
+
+// The special attribute test of the older programs.
+inline constexpr Placed kKeyTest{0, 0, "KB Test = "};
+inline constexpr std::uint8_t kKeyNameColumn = 10, kKeyCodeColumn = 15;
+struct CheckedKey {
+    std::string_view name;
+    std::uint16_t code;
+};
+inline constexpr std::array<CheckedKey, 10> kCheckedKeys{{
+    {"Esc ", 0x011B},
+    {"F1  ", 0x3B00},
+    {"F2  ", 0x3C00},
+    {"3   ", 0x0433},
+    {"r   ", 0x1372},
+    {"u   ", 0x1675},
+    {"j   ", 0x246A},
+    {";   ", 0x273B},
+    {"/   ", 0x352F},
+    {"Ins ", 0x5200},
+}};
+inline constexpr Placed kExternalFddTitle{0, 0, "[ EXT FDD select SW test ]"};
+inline constexpr Placed kExternalFddSwitch{8, 5, "Change \"EXT FDD\" SW ! = [[[     ]]]"};
+inline constexpr Placed kPrinterFddTitle{0, 0, "[ PRT/FDD select SW test ]"};
+inline constexpr Placed kPrinterFddSwitch{8, 5, "Change \"PRT/FDD\" SW ! = [[[     ]]]"};
+inline constexpr std::size_t kSwitchState = 28; // the four characters after the first blank in the brackets
+inline constexpr std::array<std::string_view, 4> kExternalFddStates{"OFF ", " A  ", " B  ", "??? "};
+inline constexpr std::array<std::string_view, 4> kPrinterFddStates{"PRT ", " A  ", " B  ", "??? "};
+inline constexpr Placed kFontTitle{0, 0, "[ FONT change test ]"};
+inline constexpr Placed kFontPrompt{8, 5, "Press [ Fn + -> ] key ! "};
+inline constexpr Placed kPressEnterCapitals{24, 0, "PRESS [ENTER] KEY "};
+inline constexpr Placed kMemoryTestError{20, 0, "*** Memory test error ***"};
+inline constexpr Placed kAttributeTitle{0, 0, "[ Attribute special test ]"};
+struct AttributeLine {
+    Placed line;
+    std::uint8_t attribute;
+};
+inline constexpr std::array<AttributeLine, 3> kAttributeLines{{
+    {{5, 0, "(1) FG(non-zero) ,  BG(zero)    , R18(bit1,0) ... "}, 0x03},
+    {{10, 0, "(2) FG(non-zero) NE BG(non-zero), R18(bit3,2) ... "}, 0x63},
+    {{15, 0, "(3) FG(non-zero) =  BG(non-zero)"}, 0x33},
+}};
+inline constexpr std::array<std::string_view, 4> kAttributeLooks{"Double          ", "Double & reverse",
+                                                                 "Single          ", "Single & reverse"};
 
 } // namespace groups::display::text

@@ -192,6 +192,50 @@ void border_colours(State& s)
     put_back_extended_crt(p, variables);
 }
 
+// Whether the display is one sub-test 07 tests: the display type 0, or the switch setting 2, 3, 8 or 9.
+bool high_screens_fit(State& s)
+{
+    if (s.form.high_screens_gate == HighScreensGate::Always) return true;
+    const std::uint8_t sw = s.get(var::kSwitchSetting);
+    return s.get(var::kDisplayType) == 0 || sw == 2 || sw == 3 || sw == 8 || sw == 9;
+}
+
+// The 16 palette registers under 16 bars drawn by exclusive or, each bar named by its register's digit.
+void show_palette_screen(State& s)
+{
+    static constexpr std::uint8_t kColours[16] = {0x80, 0x81, 0x84, 0x85, 0x88, 0x86, 0x82, 0x89,
+                                                  0x83, 0x8C, 0x8D, 0x87, 0x8A, 0x8B, 0x8E, 0x8F};
+    constexpr std::uint16_t kLeft = 50, kBarWidth = 32, kTop = 100, kBottom = 300;
+    set_video_mode(s, 0x10);
+    std::string title = patched(text::kGraphicsHighTitle.text, text::kGraphicsHighLines, "350");
+    draw(s, 0, 0, patched(title, text::kGraphicsHighMode, "10"));
+    draw(s, text::kPaletteColour);
+    for (std::uint8_t i = 0; i < text::kPaletteDigits.size(); ++i)
+        draw(s, text::kPaletteColour.row, static_cast<std::uint8_t>(text::kPaletteDigitsColumn + 4 * i),
+             text::kPaletteDigits.substr(i, 1));
+    framework::ModelProgram& p = s.program();
+    machine::Registers r = p.regs();
+    r.ax = 0x7275;
+    r.dx = s.image_offset(var::kPalette);
+    p.interrupt(0x10, r);
+    for (std::uint16_t i = 0; i < 16; ++i)
+        for (std::uint16_t y = kTop; y < kBottom; ++y)
+            for (std::uint16_t x = kLeft + i * kBarWidth; x < kLeft + (i + 1) * kBarWidth; ++x) {
+                machine::Registers dot = p.regs();
+                dot.ah = 0x0C;
+                dot.al = kColours[i];
+                dot.cx = x;
+                dot.dx = y;
+                p.interrupt(0x10, dot);
+            }
+    wait_display_ack(s);
+    // Put back from the registers read: the program named a second buffer here, which nothing had filled.
+    r = p.regs();
+    r.ax = 0x7375;
+    r.dx = s.image_offset(var::kPalette);
+    p.interrupt(0x10, r);
+}
+
 } // namespace
 
 void graphics_320x200(State& s)
@@ -199,7 +243,7 @@ void graphics_320x200(State& s)
     show_colour_screen(s, 0x04, '4');
     show_colour_screen(s, 0x0D, 'D');
     set_video_mode(s, kEndMode);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void graphics_640x200(State& s)
@@ -211,12 +255,14 @@ void graphics_640x200(State& s)
     show_dot_screen(s, 0x0E, patched(text::kGraphics200Title.text, text::kGraphics200Mode, "E"), 40, 160);
     wait_display_ack(s);
     set_video_mode(s, kEndMode);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void graphics_640_high(State& s)
 {
+    if (!high_screens_fit(s)) end_subtest(s);
     for (const HighScreen& screen : s.form.high_screens) {
+        if (screen.display_type_0_only && s.get(var::kDisplayType) != 0) continue;
         std::string title = patched(text::kGraphicsHighTitle.text, text::kGraphicsHighLines, screen.lines);
         title = patched(title, text::kGraphicsHighMode, screen.mode_digits);
         s.put(var::kGraphicsModeChar, static_cast<std::uint8_t>(screen.mode_digits[0]));
@@ -226,8 +272,9 @@ void graphics_640_high(State& s)
         wait_display_ack(s);
         s.put(var::kPressRow, text::kPressRow);
     }
+    if (s.form.palette_screen) show_palette_screen(s);
     set_video_mode(s, kEndMode);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void h_pattern(State& s)
@@ -238,17 +285,17 @@ void h_pattern(State& s)
         s.put(var::kPressRow, text::kPressRowOf30);
         wait_display_ack(s);
         s.put(var::kPressRow, text::kPressRow);
-        s.module.normal_end();
+        end_subtest(s);
     }
     read_key(s);
     set_video_mode(s, 0x02);
     for (;;) {
         const std::string answer = ask(s, text::kColourCrtQuestion);
-        if (answer == "2") s.module.normal_end();
+        if (answer == "2") end_subtest(s);
         if (answer == "1") break;
     }
     border_colours(s);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 } // namespace groups::display

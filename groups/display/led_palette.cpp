@@ -116,7 +116,8 @@ void check_dac(State& s)
         s.put(var::kDacValue, value);
         write_whole_dac(s.machine(), value);
         if (const auto differs = compare_whole_dac(s.machine(), value)) {
-            s.module.set_resume_to_normal_end();
+            s.module.set_continue(kSubtestEnd);
+            s.module.set_retry(kSubtestEnd);
             report_compare_error(s, {.unit = 0,
                                      .address_high = 0,
                                      .address_word = differs->entry,
@@ -158,7 +159,7 @@ bool run_repeats(State& s)
 [[noreturn]] void end_in_text_mode(State& s)
 {
     set_video_mode(s, 0x03);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void latch_cycle(State& s)
@@ -169,7 +170,8 @@ void latch_cycle(State& s)
             const std::uint8_t read = latch_round(s.machine(), plane, pattern, s.form.quiet_register_pairs);
             if (read == pattern) continue;
             if (!endless) {
-                s.module.set_resume_to_normal_end();
+                s.module.set_continue(kSubtestEnd);
+            s.module.set_retry(kSubtestEnd);
                 report_compare_error(s, {.unit = 0,
                                          .address_high = kLatchSegmentHigh,
                                          .address_word = static_cast<std::uint16_t>(plane),
@@ -207,6 +209,23 @@ void latch_cycle(State& s)
     }
 }
 
+// The pen model's two screens of mode 12h: every third dot row white (80 bytes FFh, then 160 skipped), from row
+// 0, then on a cleared screen from row 1.
+void show_dot_row_screens(State& s)
+{
+    static constexpr std::uint8_t kWhite[] = {0xFF};
+    constexpr std::uint32_t kRowBytes = 80, kRows = 480;
+    machine::Memory& mem = s.machine().memory();
+    for (std::uint32_t first = 0; first < 2; ++first) {
+        set_video_mode(s, 0x12);
+        for (std::uint32_t row = first; row < kRows; row += 3)
+            mem.fill_pattern(mem.real(kGraphicsSegment, static_cast<std::uint16_t>(row * kRowBytes)), kRowBytes, kWhite);
+        s.put(var::kPressRow, text::kPressRowOf30);
+        wait_display_ack(s);
+        s.put(var::kPressRow, text::kPressRow);
+    }
+}
+
 } // namespace
 
 void run_lock_led_test(State& s)
@@ -216,16 +235,27 @@ void run_lock_led_test(State& s)
         drive_lamps(s);
         return;
     }
-    draw(s, 0, 0, s.form.leds.title);
-    for (std::size_t i = 0; i < s.form.leds.prompts.size(); ++i)
-        draw(s, static_cast<std::uint8_t>(text::kLedPromptRow + 2 * i), text::kLedPromptColumn, s.form.leds.prompts[i]);
+    draw_lamp_page(s, s.form.leds);
     draw(s, s.get(var::kPressRow), text::kPressEnter.column, text::kPressEnter.text);
     framework::screen::input_line(s.program(), 0);
 }
 
+void draw_lamp_page(State& s, const LedPage& page)
+{
+    draw(s, 0, 0, page.title);
+    std::vector<std::string> prompts = page.prompts;
+    if (line_test(s) && !page.line_test_prompt.empty()) prompts.push_back(page.line_test_prompt);
+    for (std::size_t i = 0; i < prompts.size(); ++i)
+        draw(s, static_cast<std::uint8_t>(text::kLedPromptRow + 2 * i), text::kLedPromptColumn, prompts[i]);
+}
+
 void led_dac_palette(State& s)
 {
-    run_lock_led_test(s);
+    switch (s.form.lamp_check) {
+    case LampCheck::Page: run_lock_led_test(s); break;
+    case LampCheck::None: break;
+    case LampCheck::LineScreens: show_dot_row_screens(s); break;
+    }
     check_dac(s);
     set_video_mode(s, 0x03);
     draw(s, text::kDacCheck);

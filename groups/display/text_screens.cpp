@@ -44,6 +44,23 @@ void draw_character_rows(State& s, std::uint8_t end_row)
     }
 }
 
+// Each colour's row: four blanks on it, four blocks in it and four in its intensified form, five columns apart,
+// and its name in the intensified colour.
+void draw_colour_blocks(State& s)
+{
+    constexpr std::uint8_t kBlocks = 4, kApart = 5;
+    for (std::uint8_t i = 0; i < text::kColourBlockRows.size(); ++i) {
+        const text::ColourBlockRow& c = text::kColourBlockRows[i];
+        const auto row = static_cast<std::uint8_t>(text::kColourBlockRow + i);
+        bios_write(s, 0, row, kBarColumn, ' ', static_cast<std::uint8_t>(c.normal << 4), kBlocks, true);
+        bios_write(s, 0, row, kBarColumn + kApart, kFullBlock, c.normal, kBlocks, true);
+        bios_write(s, 0, row, kBarColumn + 2 * kApart, kFullBlock, c.intense, kBlocks, true);
+        for (std::uint8_t k = 0; k < c.name.size(); ++k)
+            bios_write(s, 0, row, static_cast<std::uint8_t>(kBarColumn + 3 * kApart + k),
+                       static_cast<std::uint8_t>(c.name[k]), c.intense, 1, true);
+    }
+}
+
 } // namespace
 
 void show_320x200_color_screen(State& s)
@@ -66,6 +83,11 @@ void character_attributes(State& s)
         bios_write(s, 0, l.row, text::kSampleColumn, static_cast<std::uint8_t>(l.character), l.attribute,
                    text::kSampleCount, true);
     }
+    if (s.form.colour_rows == ColourRows::BlanksAndBlocks) {
+        draw_colour_blocks(s);
+        wait_display_ack(s);
+        end_subtest(s);
+    }
     for (std::uint8_t i = 0; i < text::kColourBars.size(); ++i) {
         const text::ColourBars& bars = text::kColourBars[i];
         const auto row = static_cast<std::uint8_t>(text::kColourBarRow + i);
@@ -76,7 +98,7 @@ void character_attributes(State& s)
     wait_display_ack(s);
     show_320x200_color_screen(s);
     wait_display_ack(s);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void character_set(State& s)
@@ -90,7 +112,7 @@ void character_set(State& s)
         bios_write(s, 0, row, column, code, kPlainAttribute, 1, false);
     }
     wait_display_ack(s);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void character_display(State& s)
@@ -106,7 +128,7 @@ void character_display(State& s)
     s.put(var::kPressRow, text::kPressRowOf30);
     wait_display_ack(s);
     s.put(var::kPressRow, text::kPressRow);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 void display_page(State& s)
@@ -130,7 +152,7 @@ void display_page(State& s)
     }
     set_page(s, 0);
     set_video_mode(s, 0x01);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 } // namespace groups::display

@@ -31,7 +31,14 @@ std::vector<framework::module::ModuleVariable> variable_layout()
         {"kPressRow", var::kPressRow, 1},
         {"kSavedSpeedRegister", var::kSavedSpeedRegister, 1},
         {"kChanged", var::kChanged, 1},
+        {"kSequenceIndex", var::kSequenceIndex, 1},
         {"kDigits", var::kDigits, 5},
+        {"kDisplayType", var::kDisplayType, 1},
+        {"kSwitchSetting", var::kSwitchSetting, 1},
+        {"kSvgaPhase", var::kSvgaPhase, 1},
+        {"kSavedIndicators", var::kSavedIndicators, 1},
+        {"kKeyIndex", var::kKeyIndex, 1},
+        {"kPalette", var::kPalette, 16},
         // One record of at most kTextMax characters and the empty record that ends the list.
         {"kText", var::kText, 3 + var::kTextMax + 3},
     };

@@ -152,6 +152,7 @@ bool advance_text(State& s)
 
 void start_text(State& s)
 {
+    if (!s.form.parts.text) start_banked(s);
     s.put(var::kVramPart, kPartText);
     s.module.set_continue(kTextNext);
     s.module.set_retry(kTextRetry);
@@ -177,19 +178,26 @@ std::uint8_t bank_index(State& s)
 
 void choose_bank(State& s) { select_bank(s.machine(), bank_index(s), s.get(var::kBank)); }
 
+bool bank_words(State& s) { return s.form.banked.fill == BankFill::WordPatterns; }
+
+std::uint16_t first_bank_pattern(State& s) { return bank_words(s) ? 0xFFFF : 0x00AA; }
+
 bool advance_banked(State& s)
 {
     if (s.get(var::kStep) == 0) {
-        if (const auto next = next_pattern(s.word(var::kPattern), true)) {
-            s.put_word(var::kPattern, *next);
+        const std::uint16_t pattern = s.word(var::kPattern);
+        const auto next = next_pattern(pattern, true);
+        // The byte form has AAh and 55h alone.
+        if (bank_words(s) ? next.has_value() : pattern == 0x00AA) {
+            s.put_word(var::kPattern, bank_words(s) ? *next : 0x0055);
             return true;
         }
-        s.put_word(var::kPattern, 0xFFFF);
+        s.put_word(var::kPattern, first_bank_pattern(s));
     }
     s.put(var::kBank, s.get(var::kBank) + bank_step(s));
     if (s.get(var::kBank) != s.get(var::kBankLimit)) return true;
     s.put(var::kBank, 0);
-    if (s.get(var::kStep) == 1) return false;
+    if (s.get(var::kStep) == 1 || !bank_words(s)) return false;
     s.put(var::kStep, 1);
     return true;
 }
@@ -198,21 +206,22 @@ bool advance_banked(State& s)
 {
     put_back_display_setting(s);
     set_video_mode(s, kEndMode);
-    s.module.normal_end();
+    end_subtest(s);
 }
 
 [[noreturn]] void run_banked(State& s, std::optional<std::uint32_t> compare_from)
 {
     machine::Machine& m = s.machine();
+    const bool words = bank_words(s);
     for (;;) {
         choose_bank(s);
-        const Fill fill = fill_of(s, true, kBankBytes);
+        const Fill fill = fill_of(s, words, kBankBytes);
         if (!compare_from) write_fill(m, kGraphicsSegment, fill);
-        if (const auto differs = compare_fill(m, kGraphicsSegment, fill, compare_from.value_or(0), true)) {
-            keep_position(s, kGraphicsSegment, *differs, kBankBytes, true);
+        if (const auto differs = compare_fill(m, kGraphicsSegment, fill, compare_from.value_or(0), words)) {
+            keep_position(s, kGraphicsSegment, *differs, kBankBytes, words);
             set_video_mode(s, kEndMode);
             s.put(var::kPlane, s.get(var::kBank) / bank_step(s));
-            report_vram_error(s, kGraphicsSegment, *differs, true, true);
+            report_vram_error(s, kGraphicsSegment, *differs, words, true);
         }
         compare_from.reset();
         if (!advance_banked(s)) break;
@@ -231,7 +240,7 @@ void start_banked(State& s)
 {
     if (!s.form.banked.present) {
         set_video_mode(s, kEndMode);
-        s.module.normal_end();
+        end_subtest(s);
     }
     s.put(var::kVramPart, kPartBanked);
     s.module.set_continue(kBankNext);
@@ -243,7 +252,7 @@ void start_banked(State& s)
     set_video_mode(s, s.form.banked.mode);
     s.put(var::kStep, 0);
     s.put(var::kBank, 0);
-    s.put_word(var::kPattern, 0xFFFF);
+    s.put_word(var::kPattern, first_bank_pattern(s));
     run_banked(s, std::nullopt);
 }
 
@@ -251,7 +260,7 @@ void start_banked(State& s)
 
 void vram_read_write(State& s)
 {
-    if (pcb_test(s)) start_text(s);
+    if (pcb_test(s) || !s.form.parts.planar) start_text(s);
     s.put(var::kVramPart, kPartPlanar);
     s.module.set_continue(kPlanarNext);
     s.module.set_retry(kPlanarRetry);
