@@ -46,11 +46,14 @@ inline std::vector<std::string> reference_items()
             "11 - Color display"};
 }
 
-// The test program's DISPLAY TEST group: the module in form `form` and the reference menu (no error table: the
-// group reports only FFh).
+// The test program's DISPLAY TEST group: the module in form `form` and the reference menu, with a line for each
+// further sub-test of the form (no error table: the group reports only FFh).
 inline testkit::GroupPlug display_plug(const DisplayForm& form = generation4_form())
 {
-    return {.group = {.group = kDisplayGroup, .title = "DISPLAY TEST", .items = reference_items()},
+    std::vector<std::string> items = reference_items();
+    for (std::size_t n = items.size() + 1; n <= form.subtests.size(); ++n)
+        items.push_back(std::to_string(n) + " - Sub-test " + std::to_string(n));
+    return {.group = {.group = kDisplayGroup, .title = "DISPLAY TEST", .items = items},
             .module = display_module(form)};
 }
 
