@@ -16,18 +16,6 @@ using namespace testing;
 
 constexpr std::uint16_t kEnter = keys::kEnter;
 
-bool holds(const std::vector<std::uint8_t>& modes, const std::vector<std::uint8_t>& run)
-{
-    return std::search(modes.begin(), modes.end(), run.begin(), run.end()) != modes.end();
-}
-
-std::string listed(const std::vector<std::uint8_t>& modes)
-{
-    std::string s;
-    for (const std::uint8_t m : modes) s += std::to_string(m) + " ";
-    return s;
-}
-
 // Sub-test `n` of a program with `form`, from its sub-test menu, every INT 10H call traced.
 struct FormRun : DisplayRun {
     FormRun(const DisplayForm& form, int n, machine::Profile p = testkit::test_machine())

@@ -14,19 +14,6 @@ using namespace testing;
 
 constexpr machine::Nanos kTick = 54'925'000; // 65536 counts of the timer's 1193182 Hz
 
-// Whether `modes` holds `run`, one after the other.
-bool holds(const std::vector<std::uint8_t>& modes, const std::vector<std::uint8_t>& run)
-{
-    return std::search(modes.begin(), modes.end(), run.begin(), run.end()) != modes.end();
-}
-
-std::string listed(const std::vector<std::uint8_t>& modes)
-{
-    std::string s;
-    for (const std::uint8_t m : modes) s += std::to_string(m) + " ";
-    return s;
-}
-
 // Each sub-test from the menu, once, the operator answering every wait: the modes it draws in, how many waits
 // it has, and its end in a text mode with nothing logged.
 TEST(DisplayModule, EachSubTestDrawsItsModesAndEndsCompleted)

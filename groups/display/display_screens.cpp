@@ -219,37 +219,18 @@ framework::module::Report vram_error_fields(std::uint16_t segment, const Mismatc
     return r;
 }
 
-namespace {
-
-// The status display with error status FFh and the fields of the report.
-void show_error_status(State& s, const framework::module::Report& f)
-{
-    machine::RecordView sys = s.module.sys();
-    sys.set_byte(sys::kErrorStatus, kDataCompareError);
-    sys.set_byte(sys::kTestUnit, f.unit);
-    sys.set_byte(sys::kAddressHigh, f.address_high);
-    sys.set_word(sys::kAddressWord, f.address_word);
-    sys.set_byte(sys::kWriteData, f.write_data);
-    sys.set_byte(sys::kReadData, f.read_data);
-    machine::Registers r = s.program().regs();
-    r.ah = 0x02;
-    s.program().interrupt(0x50, r);
-}
-
-} // namespace
-
 void report_vram_error(State& s, std::uint16_t segment, const Mismatch& at, bool words, bool step_record,
                        std::uint16_t offset_bias)
 {
     const framework::module::Report fields = vram_error_fields(segment, at, words, offset_bias);
-    show_error_status(s, fields);
+    s.module.report(fields, kDataCompareError);
     if (step_record) show_step_record(s);
     s.module.error(kDataCompareError, fields);
 }
 
 void report_compare_error(State& s, const framework::module::Report& fields)
 {
-    show_error_status(s, fields);
+    s.module.report(fields, kDataCompareError);
     s.module.error(kDataCompareError, fields);
 }
 

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -135,6 +136,19 @@ struct DisplayRun : testkit::GroupBench {
 
     std::vector<VideoCall> video_calls;
 };
+
+// Whether `modes` holds `run`, one after the other; and the modes as a line for a failure's message.
+inline bool holds(const std::vector<std::uint8_t>& modes, const std::vector<std::uint8_t>& run)
+{
+    return std::search(modes.begin(), modes.end(), run.begin(), run.end()) != modes.end();
+}
+
+inline std::string listed(const std::vector<std::uint8_t>& modes)
+{
+    std::string s;
+    for (const std::uint8_t m : modes) s += std::to_string(m) + " ";
+    return s;
+}
 
 // The writes a port trace holds to the index/data pair at `index_port`, as (index, value): a byte to the index
 // port chooses the register for the bytes written to the data port after it, a word to the index port is both.
