@@ -156,7 +156,9 @@ bool key_waiting(State& s)
 
 std::string ask(State& s, const text::Placed& question)
 {
+    // A question asked again shows its field blank, not the answer it refused.
     draw(s, question);
+    draw(s, question.row, static_cast<std::uint8_t>(question.column + question.text.size()), " ");
     return framework::screen::input_line(s.program(), 1);
 }
 

@@ -54,7 +54,7 @@ TEST(DisplayGraphicsScreens, HPatternAndTheColourCrtQuestion)
     ASSERT_EQ(b.video_mode(), 0x02);
     EXPECT_EQ(b.at(14, 20, 38), " Setting the color CRT (1:yes/2:no) ? ");
     b.answer("5");
-    EXPECT_EQ(b.at(14, 20, 38), " Setting the color CRT (1:yes/2:no) ? ") << "asked again";
+    EXPECT_EQ(b.at(14, 20, 39), " Setting the color CRT (1:yes/2:no) ?  ") << "asked again, the field blank";
     b.answer("2");
     EXPECT_EQ(b.run_state(), "COMPLETED  ");
 }

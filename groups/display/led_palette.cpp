@@ -171,7 +171,7 @@ void latch_cycle(State& s)
             if (read == pattern) continue;
             if (!endless) {
                 s.module.set_continue(kSubtestEnd);
-            s.module.set_retry(kSubtestEnd);
+                s.module.set_retry(kSubtestEnd);
                 report_compare_error(s, {.unit = 0,
                                          .address_high = kLatchSegmentHigh,
                                          .address_word = static_cast<std::uint16_t>(plane),
