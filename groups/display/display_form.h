@@ -171,8 +171,19 @@ struct SpecialAttributes {
                               "(5) Press [ Fn + Home ] key ! ... CRT   (off)"},
                   .pcb_drives_lamps = false};
     std::vector<std::uint8_t> lamp_models{};
+    // A lamp page of its own for the model with this machine ID byte; the others show `lamps`.
+    struct ModelLamps {
+        std::uint8_t machine_id;
+        LedPage page;
+    };
+    std::vector<ModelLamps> model_lamps{};
+    // The key check, the switch page and the font page only on the models that are not AT-class (BIOS model
+    // byte at F000:FFFEh other than FCh).
+    bool switch_pages_off_at = false;
     bool memory_loop = true; // the busy memory compare while the lamp page waits
     bool attribute_test = true;
+    // Last, the maker's mode 74h all dots on, "Measurement waveform" and the time of day until Enter.
+    bool measurement_waveform = false;
 };
 
 struct DisplayForm {
@@ -227,14 +238,18 @@ DisplayForm pen_model_form();
 // sub-test 11 running 01 again and 12 running 03, 02, 05, 06 and 07 in turn.
 DisplayForm colour_graphics_form();
 // MAVRELK, the generation-1 colour-graphics program: CESTRAL's sub-test 07 without the palette screen, and the
-// lamp page of its model as sub-test 10 (the page's texts are the program's).
-DisplayForm generation1_colour_form(const LedPage& lamps);
+// lamp page of its model as sub-test 10 (`lamps`, or the page `model_lamps` gives the model's machine ID; the
+// pages' texts are the program's).
+DisplayForm generation1_colour_form(const LedPage& lamps, std::vector<SpecialAttributes::ModelLamps> model_lamps = {});
 // ADLEMO: sub-test 09 the special attribute test (the PCB key check, the external drive's switch, the font page,
 // the second model's lamp page with the memory kept busy, the attribute test).
 DisplayForm two_model_xt_form();
-// KORVANI: sub-test 10 the special attribute test with the printer/floppy switch and the lamp page on every model
-// (the lamp page's texts are the program's; its models' conditions and its measurement waveform are not built).
-DisplayForm printer_switch_form(const LedPage& lamps);
+// KORVANI: sub-test 10 the special attribute test: on the models that are not AT-class the PCB key check, the
+// printer/floppy switch and the font page; on every model the lamp page (`lamps`, or the page `model_lamps` gives
+// the model; the texts are the program's) and the attribute test; with `measurement_waveform` (the program's
+// header flag) the waveform screen last.
+DisplayForm printer_switch_form(const LedPage& lamps, std::vector<SpecialAttributes::ModelLamps> model_lamps = {},
+                                bool measurement_waveform = false);
 // The generation-3 programs with the LCD indicator page (MENDRAK, TUVRASK, ULBRIN, BRESMOL, NOLVASK, VORSK): the
 // "[ Caps/Arrow/Num/Scroll LCD test ]" page, its fifth prompt in the line test, the TFT colour display in the
 // panel's mode, and sub-test 12 the status indicator panel (13 the bit-block check where the program has it).

@@ -1,5 +1,7 @@
 #include "groups/display/display_form.h"
 
+#include <utility>
+
 namespace groups::display {
 
 namespace {
@@ -90,7 +92,7 @@ DisplayForm colour_graphics_form()
     return f;
 }
 
-DisplayForm generation1_colour_form(const LedPage& lamps)
+DisplayForm generation1_colour_form(const LedPage& lamps, std::vector<SpecialAttributes::ModelLamps> model_lamps)
 {
     DisplayForm f = colour_graphics_form();
     f.subtests = {VramReadWrite,   CharacterAttributes, CharacterSet, CharacterDisplay, Graphics320x200, Graphics640x200,
@@ -98,7 +100,7 @@ DisplayForm generation1_colour_form(const LedPage& lamps)
     f.sequence = {};
     f.switch_setting_gate = false;
     f.palette_screen = false;
-    f.special = {.lamps = lamps, .memory_loop = false, .attribute_test = false};
+    f.special = {.lamps = lamps, .model_lamps = std::move(model_lamps), .memory_loop = false, .attribute_test = false};
     return f;
 }
 
@@ -118,14 +120,18 @@ DisplayForm two_model_xt_form()
     return f;
 }
 
-DisplayForm printer_switch_form(const LedPage& lamps)
+DisplayForm printer_switch_form(const LedPage& lamps, std::vector<SpecialAttributes::ModelLamps> model_lamps,
+                                bool measurement_waveform)
 {
     DisplayForm f = two_model_xt_form();
     f.subtests = {VramReadWrite,   CharacterAttributes, CharacterSet, CharacterDisplay, Graphics320x200,
                   Graphics640x200, Graphics640High,     DisplayPage,  HPattern,         SubTest::SpecialAttributes};
     f.special.switch_test = SpecialAttributes::Switch::PrinterFdd;
+    f.special.switch_pages_off_at = true;
     f.special.lamps = lamps;
     f.special.lamp_models = {};
+    f.special.model_lamps = std::move(model_lamps);
+    f.special.measurement_waveform = measurement_waveform;
     return f;
 }
 

@@ -438,6 +438,53 @@ TEST(DisplayForms, PcbKeyCheck)
     EXPECT_TRUE(b.shows("[ EXT FDD select SW test ]"));
 }
 
+// The printer-switch program's special attribute test: the switch and font pages only off the AT class, each
+// model's own lamp page, and the waveform screen last with the time of day going on until Enter.
+TEST(DisplayForms, PrinterSwitchPagesByModel)
+{
+    const LedPage others{.title = "[ Speed/CRT/Caps/Num/Scroll LED test ]", .prompts = {"(1) other"}};
+    const LedPage own{.title = "[ Speed/CRT LED test ]", .prompts = {"(1) own"}};
+    const DisplayForm form = printer_switch_form(others, {{.machine_id = 0x31, .page = own}}, true);
+    struct Case {
+        const char* what;
+        std::uint8_t model_byte;
+        std::uint8_t machine_id;
+        bool switch_pages;
+        const char* lamp_title;
+    };
+    for (const Case c : {Case{"XT class", 0xFE, 0x31, true, "[ Speed/CRT LED test ]"},
+                         Case{"AT class", 0xFC, 0x30, false, "[ Speed/CRT/Caps/Num/Scroll LED test ]"}}) {
+        SCOPED_TRACE(c.what);
+        machine::Profile p = testkit::test_machine();
+        p.identity.model_byte = c.model_byte;
+        p.identity.machine_id = c.machine_id;
+        FormRun r(form, 10, p);
+        if (c.switch_pages) {
+            EXPECT_TRUE(r.shows("[ PRT/FDD select SW test ]"));
+            r.press({kEnter});
+            EXPECT_TRUE(r.shows("[ FONT change test ]"));
+            r.press({kEnter});
+        }
+        EXPECT_EQ(r.at(0, 0, 40).substr(0, std::string(c.lamp_title).size()), c.lamp_title);
+        r.press({kEnter});
+        EXPECT_TRUE(r.shows("[ Attribute special test ]"));
+        for (int i = 0; i < 8; ++i) r.press({kEnter});
+        ASSERT_EQ(r.video_mode(), 0x74);
+        EXPECT_EQ(r.machine().memory().peek(0xB8000 + 0x7FFE), 0xFF) << "every dot of the text memory on";
+        const std::string first = graphics_row(r.machine(), 0, 80, 16);
+        ASSERT_EQ(first.size(), 79u) << first;
+        EXPECT_EQ(first.substr(0, 20), "Measurement waveform");
+        EXPECT_EQ(first[73], ':');
+        EXPECT_EQ(first[76], ':');
+        r.session->advance(3 * machine::kSecond);
+        EXPECT_NE(graphics_row(r.machine(), 0, 80, 16), first) << "the clock goes on";
+        r.press({'x'});
+        EXPECT_EQ(r.video_mode(), 0x74) << "Enter alone leaves it";
+        r.press({kEnter});
+        EXPECT_EQ(r.run_state(), "COMPLETED  ");
+    }
+}
+
 // The generation-1 colour program's lamp page (its texts the program's) until Enter, other keys dropped.
 TEST(DisplayForms, GenerationOneLampPage)
 {

@@ -185,6 +185,8 @@ inline constexpr Placed kFontPrompt{8, 5, "Press [ Fn + -> ] key ! "};
 inline constexpr Placed kPressEnterCapitals{24, 0, "PRESS [ENTER] KEY "};
 inline constexpr Placed kMemoryTestError{20, 0, "*** Memory test error ***"};
 inline constexpr Placed kAttributeTitle{0, 0, "[ Attribute special test ]"};
+inline constexpr Placed kMeasurementWaveform{0, 0, "Measurement waveform"};
+inline constexpr std::uint8_t kTimeOfDayColumn = 71; // "hh:mm:ss" on row 0
 struct AttributeLine {
     Placed line;
     std::uint8_t attribute;

@@ -1,6 +1,7 @@
 // The older programs' special attribute test: in the PCB test a check of ten keys, then the page of a drive
-// selection switch, the font-change page, the lamp page with the memory kept busy, and the special attributes of
-// the display controller (register 12h of the CRT controller) line by line.
+// selection switch, the font-change page, the lamp page with the memory kept busy, the special attributes of
+// the display controller (register 12h of the CRT controller) line by line, and on some programs a screen for
+// measuring the display's waveform.
 //
 // The switch page and the lamp page ran a loop until Enter: the switch read and shown, or the memory filled and
 // compared, again and again, with a look for a key between. Nothing changes either while the operator looks, so
@@ -89,6 +90,8 @@ void show_font_page(State& s)
     wait_display_ack(s);
 }
 
+bool at_class(State& s) { return s.machine().memory().read8(s.machine().memory().real(0xF000, 0xFFFE)) == 0xFC; }
+
 bool has_lamp_page(State& s)
 {
     const std::vector<std::uint8_t>& models = s.form.special.lamp_models;
@@ -99,11 +102,19 @@ bool has_lamp_page(State& s)
     return false;
 }
 
+const LedPage& lamp_page(State& s)
+{
+    const std::uint8_t id = machine_id(s);
+    for (const SpecialAttributes::ModelLamps& m : s.form.special.model_lamps)
+        if (m.machine_id == id) return m.page;
+    return s.form.special.lamps;
+}
+
 // The lamp page, and the work segment filled with AA55h and compared once for each key until Enter.
 void show_lamp_page(State& s)
 {
     set_video_mode(s, 0x03);
-    draw_lamp_page(s, s.form.special.lamps);
+    draw_lamp_page(s, lamp_page(s));
     draw(s, text::kPressEnterCapitals);
     const std::uint16_t work = s.module.sys().word(framework::sys::kBufferSegment);
     const Fill fill = Fill::repeated(kMemoryPattern, true, kMemoryWords * 2);
@@ -149,16 +160,50 @@ void attribute_test(State& s)
     }
 }
 
+char bcd_digit(std::uint8_t v) { return static_cast<char>('0' + (v & 0x0F)); }
+
+std::string time_of_day(State& s)
+{
+    machine::Registers r = s.program().regs();
+    r.ah = 0x02;
+    s.program().interrupt(0x1A, r);
+    std::string t;
+    for (const std::uint8_t v : {r.ch, r.cl, r.dh}) {
+        if (!t.empty()) t += ':';
+        t += bcd_digit(v >> 4);
+        t += bcd_digit(v);
+    }
+    return t;
+}
+
+// The maker's mode 74h with every dot of the text memory on, for the waveform on the probe, and the time of day
+// redrawn until Enter. Between two redraws the module only looks for a key: two looks that find none in a row
+// let the host's time pass before the clock is read again.
+void measurement_waveform(State& s)
+{
+    constexpr std::uint32_t kTextWords = 16384;
+    set_video_mode(s, 0x74);
+    write_fill(s.machine(), kTextSegment, Fill::repeated(0xFFFF, true, kTextWords * 2));
+    draw(s, text::kMeasurementWaveform);
+    for (;;) {
+        draw(s, 0, text::kTimeOfDayColumn, time_of_day(s));
+        if (!key_waiting(s) && !key_waiting(s)) continue;
+        if (is_enter(read_key(s))) return;
+    }
+}
+
 } // namespace
 
 void special_attributes(State& s)
 {
     const SpecialAttributes& sa = s.form.special;
-    if (pcb_test(s) && sa.pcb_key_check) check_keys(s);
-    if (sa.switch_test != SpecialAttributes::Switch::None) show_switch(s);
-    if (sa.font_page) show_font_page(s);
+    const bool switch_pages = !sa.switch_pages_off_at || !at_class(s);
+    if (switch_pages && pcb_test(s) && sa.pcb_key_check) check_keys(s);
+    if (switch_pages && sa.switch_test != SpecialAttributes::Switch::None) show_switch(s);
+    if (switch_pages && sa.font_page) show_font_page(s);
     if (has_lamp_page(s)) show_lamp_page(s);
     if (sa.attribute_test) attribute_test(s);
+    if (sa.measurement_waveform) measurement_waveform(s);
     set_video_mode(s, 0x03);
     end_subtest(s);
 }
