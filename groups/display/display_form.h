@@ -259,6 +259,10 @@ DisplayForm lcd_indicator_form(std::uint8_t panel_mode = 0x5F, bool bit_block = 
 // reference lamp page, and in the PCB test the lamps driven with the speed lamp on system register BEh (BROLVAN
 // and GESMAR; `pcb_lamps` false: the page in the PCB test too).
 DisplayForm board_code_form(bool pcb_lamps = true);
+// OLVRASK, whose other display sub-tests are auxiliary programs: sub-test 01 alone, its banked part in the maker's
+// 800 x 600 mode with the 29 banks chosen by number through extended register 0Eh, under the display setting
+// found (the program saved none, so it has none to put back).
+DisplayForm bank_number_form();
 // SELVARK and PELMORV: the F.Z connector check as sub-test 12; SELVARK's 13 the SVGA modes and 14 the sequence of
 // 02, 05, 06, 07, 09, 11 and 12.
 DisplayForm connector_form(bool svga);

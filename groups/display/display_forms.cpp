@@ -163,6 +163,14 @@ DisplayForm board_code_form(bool pcb_lamps)
     return f;
 }
 
+DisplayForm bank_number_form()
+{
+    DisplayForm f = board_code_form();
+    f.subtests = {VramReadWrite};
+    f.banked = {.mode = 0x72, .bank_register = BankRegister::Extended0E, .banks = 29, .setting = DisplaySetting::Kept};
+    return f;
+}
+
 DisplayForm connector_form(bool svga)
 {
     DisplayForm f = older_framework_form();

@@ -88,6 +88,10 @@ TEST(DisplayForms, BankedPartForms)
     for (const std::uint8_t b : sixteen)
         for (int i = 0; i < 4; ++i) sixteen_twice_5.push_back(b);
     sixteen_twice_5.insert(sixteen_twice_5.end(), sixteen.begin(), sixteen.end());
+    std::vector<std::uint8_t> numbered_twice_5;
+    for (std::uint8_t b = 0; b < 29; ++b)
+        for (int i = 0; i < 4; ++i) numbered_twice_5.push_back(b);
+    for (std::uint8_t b = 0; b < 29; ++b) numbered_twice_5.push_back(b);
     machine::Profile small = with_registers({{0xE1, 0x01}});
     small.video.memory_kb = 512;
     const Case cases[] = {
@@ -97,6 +101,8 @@ TEST(DisplayForms, BankedPartForms)
          sixteen_twice_5, {0, 1}},
         {"the board code 2: the setting found", board_code_form(), with_registers({{0xE1, 0x02}}), 0x10,
          sixteen_twice_5, {}},
+        {"29 banks by number in the 800-dot mode, whatever the board code", bank_number_form(),
+         with_registers({{0xE1, 0x01}}), 0x0E, numbered_twice_5, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
