@@ -132,6 +132,14 @@ enum class LampCheck {
     LineScreens, // no lamps; two screens of mode 12h with every third dot row white, from row 0 and from row 1
 };
 
+// How the processor latch test treats the later passes of a TEST LOOP run.
+enum class LatchPasses {
+    KeepAnswer, // later passes keep the first pass's count; a break in endless cycles of a run that would start
+                // again ends the run; "OK" at the end
+    Repeat256,  // later passes run 256 cycles; a break ends the endless cycles and the run goes on; the error
+                // count shown at the end
+};
+
 // The operator's wait at the end of a viewing screen.
 enum class ViewingWait {
     PressEnter, // "PRESS [Enter] KEY " at row 24 (29 on a 30-line screen)
@@ -212,6 +220,9 @@ struct DisplayForm {
     BorderTest border_test = BorderTest::Asked;
     LampCheck lamp_check = LampCheck::Page;
     LedPage leds{};
+    LatchPasses latch_passes = LatchPasses::KeepAnswer;
+    // Sub-test 08's look at each page in the running test (32 ticks otherwise).
+    std::uint16_t running_page_ticks = 64;
     std::vector<ColourPhase> colour_phases{ColourPhase{}};
     // The connector check keeps the attribute controller's 20 registers and writes them back after its levels.
     bool connector_keeps_palette = false;

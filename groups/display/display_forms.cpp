@@ -22,11 +22,21 @@ LedPage reference_lamp_page()
             .pcb_drives_lamps = false};
 }
 
+// What the older framework's programs share: each page of sub-test 08 for 96 ticks in the running test, and the
+// latch test's later passes at 256 cycles.
+DisplayForm older_framework_base()
+{
+    DisplayForm f;
+    f.latch_passes = LatchPasses::Repeat256;
+    f.running_page_ticks = 96;
+    return f;
+}
+
 // The older framework's reference sub-test 01: the planes in words and the text memory; its extended video
 // memory part is not built (see the forms' programs).
 DisplayForm older_framework_form()
 {
-    DisplayForm f;
+    DisplayForm f = older_framework_base();
     f.step_record = StepRecord::Plane;
     f.planar_fill = PlanarFill::Words;
     f.banked.present = false;
@@ -153,7 +163,7 @@ DisplayForm lcd_indicator_form(std::uint8_t panel_mode, bool bit_block)
 
 DisplayForm board_code_form(bool pcb_lamps)
 {
-    DisplayForm f;
+    DisplayForm f = older_framework_base();
     f.quiet_register_pairs = true;
     f.banked.banks = 16;
     f.banked.setting = DisplaySetting::BoardCodeBelow2;

@@ -92,7 +92,7 @@ TEST(DisplayModule, AViewingScreenWaitsForEnter)
 
 // In the line test and the running test every viewing screen is shown for a fixed count of ticks and needs no
 // key: 64 ticks a screen; sub-test 05's colour steps 32 and 16; the display pages 32 each, 64 in the running
-// test.
+// test (96 in the older framework's forms).
 TEST(DisplayModule, UnattendedRunsShowEachScreenForItsTicks)
 {
     struct Case {
@@ -100,6 +100,7 @@ TEST(DisplayModule, UnattendedRunsShowEachScreenForItsTicks)
         bool running_test; // else the line test
         std::vector<std::uint8_t> modes;
         std::vector<std::pair<int, int>> shown; // from each mode set to the next: ticks, in how many waits
+        DisplayForm form = generation4_form();
     };
     const Case cases[] = {
         {0x42, false, {0x01, 0x13, 0x03}, {{64, 1}, {64, 1}}},
@@ -111,12 +112,14 @@ TEST(DisplayModule, UnattendedRunsShowEachScreenForItsTicks)
         {0x47, false, {0x10, 0x12, 0x01}, {{64, 1}, {64, 1}}},
         {0x48, false, {0x00, 0x01}, {{8 * 32, 8}}},
         {0x48, true, {0x00, 0x01}, {{8 * 64, 8}}},
+        {0x48, true, {0x00, 0x01}, {{8 * 96, 8}}, board_code_form()},
+        {0x48, false, {0x00, 0x01}, {{8 * 32, 8}}, board_code_form()},
         {0x49, false, {0x12, 0x03}, {{64, 1}}},
         {0x4B, false, {0x13, 0x79, 0x03}, {{4 * 64, 4}, {4 * 64, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("item " + std::to_string(c.item) + (c.running_test ? ", running test" : ", line test"));
-        DisplayRun b;
+        DisplayRun b(testkit::test_machine(), display_model(c.form));
         b.start_item(c.item, {.mode = c.running_test ? '0' : '2', .set = [&](framework::ModelProgram& p) {
                                   if (c.running_test) p.sys().set_byte(framework::sys::kTaskItem, 6);
                                   b.trace_video();

@@ -127,15 +127,18 @@ void check_dac(State& s)
     }
 }
 
-// The count of latch cycles: 256 in the PCB test; otherwise asked on a run's first pass and kept for the later
-// passes.
+// The count of latch cycles: 256 in the PCB test; otherwise asked on a run's first pass, and on the later passes
+// kept or 256 by the form.
 void choose_latch_count(State& s)
 {
     if (pcb_test(s)) {
         s.put_word(var::kLatchCount, kLatchRepeats);
         return;
     }
-    if (s.module.pass() != 0) return;
+    if (s.module.pass() != 0) {
+        if (s.form.latch_passes == LatchPasses::Repeat256) s.put_word(var::kLatchCount, kLatchRepeats);
+        return;
+    }
     s.put_word(var::kLatchErrorCount, 0);
     for (;;) {
         const std::string answer = ask(s, text::kLatchQuestion);
@@ -150,9 +153,11 @@ void choose_latch_count(State& s)
     }
 }
 
-// A run that starts its list again after this item: a break that ended only the sub-test would start it again.
-bool run_repeats(State& s)
+// A run that would start the endless cycles again after this item: a break that ended only the sub-test would
+// bring them back.
+bool endless_again(State& s)
 {
+    if (s.form.latch_passes == LatchPasses::Repeat256) return false;
     return running_test(s) || s.module.sys().byte(framework::sys::kTestLoop) == '1';
 }
 
@@ -160,6 +165,13 @@ bool run_repeats(State& s)
 {
     set_video_mode(s, 0x03);
     end_subtest(s);
+}
+
+void show_latch_errors(State& s)
+{
+    std::string t(text::kLatchErrors.text);
+    t.replace(text::kLatchErrorDigits, 5, five_digits(s, s.word(var::kLatchErrorCount)));
+    draw(s, text::kLatchErrors.row, text::kLatchErrors.column, t);
 }
 
 void latch_cycle(State& s)
@@ -179,9 +191,7 @@ void latch_cycle(State& s)
                                          .read_data = read});
             }
             s.put_word(var::kLatchErrorCount, s.word(var::kLatchErrorCount) + 1u);
-            std::string t(text::kLatchErrors.text);
-            t.replace(text::kLatchErrorDigits, 5, five_digits(s, s.word(var::kLatchErrorCount)));
-            draw(s, text::kLatchErrors.row, text::kLatchErrors.column, t);
+            show_latch_errors(s);
         }
     }
 }
@@ -194,16 +204,20 @@ void latch_cycle(State& s)
     machine::RecordView flags = s.program().vars();
     for (;;) {
         latch_cycle(s);
+        // The break check between cycles lets a pending key in: with the register pairs written quietly no port
+        // access of the cycle has interrupts on.
+        s.machine().poll();
         if (flags.byte(framework::vars::kCtrlBreakFlag) != 0) {
             // Left set in a run that would start again, so the framework's next poll ends the run.
-            if (!run_repeats(s)) flags.set_byte(framework::vars::kCtrlBreakFlag, 0);
+            if (!endless_again(s)) flags.set_byte(framework::vars::kCtrlBreakFlag, 0);
             end_in_text_mode(s);
         }
         if (s.word(var::kLatchCount) == kEndless) continue;
         s.put_word(var::kLatchCount, s.word(var::kLatchCount) - 1u);
         if (s.word(var::kLatchCount) != 0) continue;
         s.put_word(var::kLatchCount, kLatchRepeats);
-        draw(s, text::kLatchOk);
+        if (s.form.latch_passes == LatchPasses::Repeat256) show_latch_errors(s);
+        else draw(s, text::kLatchOk);
         wait_ticks(s, kShortTicks);
         end_in_text_mode(s);
     }

@@ -156,5 +156,36 @@ TEST(LedDacPalette, LaterPassesKeepTheLatchCount)
     EXPECT_TRUE(b.in_subtest_menu());
 }
 
+// The older framework's forms: a break ends the endless cycles of the first pass and the run goes on; the later
+// passes run 256 cycles without asking and end showing the error count.
+TEST(LedDacPalette, OlderFormsRepeat256AfterTheFirstPass)
+{
+    DisplayRun b(testkit::test_machine(), display_model(board_code_form()));
+    b.start_body();
+    b.choose(10, true);
+    b.start_run();
+    b.keys({keys::kEnter});
+    b.session->type("2");
+    b.session->run_until_idle();
+    b.session->press(keys::kEnter);
+    b.session->advance(2 * machine::kSecond);
+    ASSERT_EQ(b.video_mode(), 0x12) << "still cycling";
+    b.session->press(keys::kCtrlBreak);
+    b.session->run_until_idle();
+    EXPECT_TRUE(b.shows("[ Caps/Num/Overlay LED test ]")) << "the second pass: " << b.session->screen().text();
+    EXPECT_EQ(b.program->vars().byte(framework::vars::kCtrlBreakFlag), 0);
+    b.session->press(keys::kEnter);
+    const std::string count = "* Processor latch test error count = 00000 *";
+    for (int i = 0; i < 600 && graphics_row(b.machine(), 24, 80, 16) != count; ++i)
+        b.session->advance(20 * machine::kMillisecond);
+    EXPECT_EQ(graphics_row(b.machine(), 24, 80, 16), count);
+    EXPECT_EQ(graphics_row(b.machine(), 20, 80, 16), "[ Processor latch test ] =") << "no OK";
+    EXPECT_EQ(machine::RecordView(b.machine().memory(), b.module_variables()).word(var::kLatchCount), 256);
+    b.session->run_until_idle();
+    EXPECT_TRUE(b.shows("[ Caps/Num/Overlay LED test ]")) << "the third pass, nothing asked";
+    b.keys({keys::kCtrlBreak});
+    EXPECT_TRUE(b.in_subtest_menu());
+}
+
 } // namespace
 } // namespace groups::display

@@ -14,7 +14,7 @@ constexpr std::uint8_t kPlainAttribute = 0x07;
 constexpr std::uint8_t kBarLength = 8;
 constexpr std::uint8_t kBarColumn = 2, kSecondBarColumn = 11, kLabelColumn = 19;
 constexpr std::uint8_t kColumns40 = 40, kColumns80 = 80;
-constexpr std::uint16_t kPageTicks = 32, kRunningPageTicks = 64;
+constexpr std::uint16_t kPageTicks = 32;
 
 void set_page(State& s, std::uint8_t page)
 {
@@ -148,7 +148,7 @@ void display_page(State& s)
             bios_write(s, page, row, 0, digit, kPlainAttribute, 1, false);
             bios_write(s, page, row, kColumns40 - 1, digit, kPlainAttribute, 1, false);
         }
-        wait_ticks(s, running_test(s) ? kRunningPageTicks : kPageTicks);
+        wait_ticks(s, running_test(s) ? s.form.running_page_ticks : kPageTicks);
     }
     set_page(s, 0);
     set_video_mode(s, 0x01);
