@@ -25,6 +25,7 @@ constexpr std::uint8_t kSpeedBit = 0x02;
 constexpr std::uint16_t kShortTicks = 16;
 constexpr std::uint16_t kLatchRepeats = 256, kEndless = 0xFFFF;
 constexpr std::uint8_t kLatchSegmentHigh = 0xA0;
+constexpr std::uint8_t kLatchPatterns[] = {0xFF, 0xAA, 0x55, 0x00};
 
 void set_lamps(machine::Machine& m, std::uint8_t lamps)
 {
@@ -178,7 +179,7 @@ void latch_cycle(State& s)
 {
     const bool endless = s.word(var::kLatchCount) == kEndless;
     for (int plane = 0; plane < 4; ++plane) {
-        for (const std::uint8_t pattern : {std::uint8_t{0xFF}, std::uint8_t{0xAA}, std::uint8_t{0x55}, std::uint8_t{0x00}}) {
+        for (const std::uint8_t pattern : kLatchPatterns) {
             const std::uint8_t read = latch_round(s.machine(), plane, pattern, s.form.quiet_register_pairs);
             if (read == pattern) continue;
             if (!endless) {

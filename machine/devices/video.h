@@ -22,11 +22,12 @@
 //                         start (register 0, bit 11) copies the rectangle in linear memory at once, so the busy
 //                         bit a program polls always reads clear
 //
-// Memory: four planes, a quarter of the profile's video memory each (256 KB of the default 1 MB). While the graphics controller's memory map select (06h bits 2-3) is 0 or 1 the
-// window A0000h-AFFFFh belongs to this device: planar access through the latches with write modes 0-3 and read
-// modes 0-1, or, with chain-4, bytes spread over the planes by their two low address bits at the window offset
-// (the 256-colour modes, banked beyond 64 KB). Text and the older graphics modes live in plain RAM at B0000h
-// and B8000h: that memory is the board's, and the device only reads it when a picture is made.
+// Memory: four planes, a quarter of the profile's video memory each (256 KB of the default 1 MB). While the graphics
+// controller's memory map select (06h bits 2-3) is 0 or 1 the window A0000h-AFFFFh belongs to this device: planar
+// access through the latches with write modes 0-3 and read modes 0-1, or, with chain-4, bytes spread over the planes by
+// their two low address bits at the window offset (the 256-colour modes, banked beyond 64 KB). Text and the older
+// graphics modes live in plain RAM at B0000h and B8000h: that memory is the board's, and the device only reads it when
+// a picture is made.
 // No interrupt line: the vertical retrace interrupt is not wired on the boards the programs run on.
 // Power-on: every register 0, memory cleared, the DAC black; the video BIOS programs a mode at its start. A reset
 // alone leaves the memory as it was.
