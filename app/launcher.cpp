@@ -175,6 +175,9 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
     cli.add_option("--keys", o.keys, "Run headless, typing these key tokens");
     CLI::Option* script_option = cli.add_option("--script", script, "Run headless, typing the key tokens of this file");
     cli.add_flag("--dump-screen", o.dump_screen, "Print the text screen when the headless run stops");
+    cli.add_flag("--pictures", o.pictures,
+                 "At each `screen` of a headless run in a graphics mode, also save the graphics screen as the next "
+                 "picture-NNN.png in the work folder");
     cli.add_option("--run-limit", run_limit,
                    "Virtual time a headless run goes on after the last token, or at `screen`, before it is stopped "
                    "while the program is still busy (as wait: takes it; default " +
@@ -345,7 +348,9 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
     if (headless) {
-        played = console::ScriptRunner(m, runner, out, options.run_limit).play(steps);
+        console::ScriptRunner script_runner(m, runner, out, options.run_limit);
+        if (options.pictures) script_runner.save_pictures(options.work_dir, err);
+        played = script_runner.play(steps);
         if (options.dump_screen) out << console::dump_screen(console::shown_screen(m));
         // The screens are what an operator's script reads: one that did not reach its file is an error.
         if (!out.flush()) {

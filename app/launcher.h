@@ -36,6 +36,7 @@ struct LaunchOptions {
     std::optional<std::string> keys;           // headless key tokens
     std::optional<std::filesystem::path> script;
     bool dump_screen = false;
+    bool pictures = false; // --pictures: each `screen` in a graphics mode also saves picture-NNN.png
     machine::Nanos run_limit = console::kDefaultRunLimit; // --run-limit: a headless run's longest run to a wait
     std::optional<std::filesystem::path> printer;
     // --serial-listen PORT, --serial-connect PORT: COM1 cabled to another pcdiag on 127.0.0.1:PORT.

@@ -20,6 +20,7 @@ expect() {
 }
 floppy='Enter Down Down Down Down Enter'  # DIAGNOSTIC TEST, FLOPPY DISK TEST
 memory='Enter Down Enter'                 # DIAGNOSTIC TEST, MEMORY TEST
+display='Enter Down Down Down Enter'      # DIAGNOSTIC TEST, DISPLAY TEST
 
 # FLOPPY DISK sub-test 01 on drive 1 (2HD, 1.44 MB mode, start track 0), TEST LOOP NO: the result stays.
 run floppy-pass --keys "$floppy \"1\" Enter \"3\" Enter \"2\" Enter Enter Enter Right Enter" --dump-screen
@@ -88,6 +89,31 @@ expect async-fault '001 RSC01  0000  101 00000000 20 00      RS232C - [DTR ON] T
 grep -qF '001 RSC01  0000  101 00000000 20 00      RS232C - [DTR ON] TIME OUT' "$work/async-printed.txt" ||
   { echo "FAIL async-fault: the printed log"; cat "$work/async-printed.txt"; fail=1; }
 
+# DISPLAY TEST sub-test 07, TEST LOOP NO: its two graphics screens saved as pictures, then the result.
+run display-pass --pictures --keys "$display Down Down Down Down Down Down Enter Right Enter screen Enter screen Enter" \
+  --dump-screen
+expect display-pass 'DISPLAY TEST      COMPLETED' "the run's state"
+expect display-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+for n in 001 002; do
+  [ -s "$work/display-pass/picture-$n.png" ] || { echo "FAIL display-pass: no picture-$n.png"; fail=1; }
+done
+[ ! -e "$work/display-pass/picture-003.png" ] || { echo "FAIL display-pass: a picture of a text screen"; fail=1; }
+
+# A stuck bit in plane 2: HALT OPERATION with the failing byte of A0000h and the step and plane line.
+cat >"$work/plane-2.toml" <<'TOML'
+[[fault]]
+kind = "video.plane_stuck_bit"
+plane = 2
+address = 0x1234
+bit = 3
+value = 1
+TOML
+run display-fault --machine "$work/plane-2.toml" --keys "$display Enter Right Enter until:\"HALT OPERATION\"" \
+  --dump-screen
+expect display-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
+expect display-fault 'ADDRESS   : 000A1234  STATUS     : 0FF' "the status box of the error"
+expect display-fault '     DATA COMPARE ERROR' "the error line"
+expect display-fault '[ Step = 0 , Plane/bank = 02 ]' "the step and plane line"
 expansion='Enter Down Down Down Down Down Down Down Down Down Down Enter' # DIAGNOSTIC TEST, EXPANSION TEST
 
 # EXPANSION TEST sub-test 01 on both slots, TEST LOOP NO: the speaker step of each slot confirmed.
@@ -120,8 +146,8 @@ expect line-test '[ HV40E01-A01 ] .....  HV4000M' "the verdict page's part-numbe
 expect line-test 'PASS COUNT = 00002' "the run's passes in LOG UTILITIES"
 expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
 
-# The PCB test: the machine type confirmed, one pass (the EXPANSION TEST item's speaker step confirmed for each
-# slot), the verdict, LOG UTILITIES, and the program ends.
+# The PCB test: the machine type confirmed, one pass (the DISPLAY TEST item's two screens and the EXPANSION TEST
+# item's speaker step for each slot confirmed), the verdict, LOG UTILITIES, and the program ends.
 # The board sits in the PCB jig: wrap plugs on both serial channels the PCB list tests.
 cat >"$work/pcb-jig.toml" <<'TOML'
 [ports]
@@ -131,7 +157,7 @@ com2 = true
 com1 = "wrap_plug"
 com2 = "wrap_plug"
 TOML
-run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter screen Enter screen "3"'
+run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter Enter Enter screen Enter screen "3"'
 expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
 expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
 

@@ -4,8 +4,11 @@
 #include <ostream>
 
 #include "console/media_change.h"
+#include "console/picture_key.h"
 #include "console/screen_text.h"
 #include "machine/core/message_text.h"
+#include "machine/devices/video.h"
+#include "machine/devices/video_picture.h"
 
 namespace console {
 
@@ -30,6 +33,14 @@ std::string screen_bytes(machine::Machine& m)
 }
 
 } // namespace
+
+void ScriptRunner::save_picture()
+{
+    if (!pictures_ || !machine_.video().graphics_mode()) return;
+    const std::filesystem::path path = next_picture_path(*pictures_);
+    if (!machine::save_picture(machine_.video(), machine_.memory(), path) && notes_)
+        *notes_ << "pcdiag: cannot write the picture " << path.string() << "\n";
+}
 
 ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
 {
@@ -59,6 +70,7 @@ ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
             settle();
             // At once: a run killed later keeps the screens it printed.
             out_ << dump_screen(shown_screen(machine_)) << std::flush;
+            save_picture();
             break;
         case StepKind::PowerCycle:
             settle();

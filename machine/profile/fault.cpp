@@ -137,6 +137,38 @@ Fault read_serial_peer_stops(ProfileReader& t)
     return f;
 }
 
+Fault read_video_plane_stuck_bit(ProfileReader& t)
+{
+    VideoPlaneStuckBitFault f;
+    t.integer("plane", f.plane, 0, 3, Need::Required);
+    t.integer("address", f.address, 0, 0x7FFFF, Need::Required);
+    t.integer("bit", f.bit, 0, 7, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
+Fault read_video_bank_stuck_bit(ProfileReader& t)
+{
+    VideoBankStuckBitFault f;
+    t.integer("bank", f.bank, 0, 31, Need::Required);
+    t.integer("address", f.address, 0, 0xFFFF, Need::Required);
+    t.integer("bit", f.bit, 0, 7, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
+constexpr Named<std::uint8_t> kDacComponents[] = {{"red", 0}, {"green", 1}, {"blue", 2}};
+
+Fault read_video_dac_stuck_bit(ProfileReader& t)
+{
+    VideoDacStuckBitFault f;
+    t.integer("entry", f.entry, 0, 0xFF, Need::Required);
+    t.choice("component", f.component, kDacComponents, Need::Required);
+    t.integer("bit", f.bit, 0, 5, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
 constexpr Named<std::uint8_t> kPcCardSockets[] = {{"A", 0}, {"B", 1}};
 
 using StuckKind = PcCardStuckLineFault::Kind;
@@ -212,6 +244,9 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"serial.no_cts", read_serial_no_cts},
     {"serial.wrong_irq", read_serial_wrong_irq},
     {"serial.peer_stops", read_serial_peer_stops},
+    {"video.plane_stuck_bit", read_video_plane_stuck_bit},
+    {"video.bank_stuck_bit", read_video_bank_stuck_bit},
+    {"video.dac_stuck_bit", read_video_dac_stuck_bit},
     {"pc_card.no_power", read_pc_card_no_power},
     {"pc_card.stuck_line", read_pc_card_stuck_line},
 };

@@ -158,6 +158,37 @@ struct SerialPeerStopsFault {
     friend bool operator==(const SerialPeerStopsFault&, const SerialPeerStopsFault&) = default;
 };
 
+// kind = "video.plane_stuck_bit": one bit of a byte of the display adapter's memory plane `plane` (0-3), at
+// byte `address` of the plane, reads back `value` whatever is written, through the planar window, the BIOS's
+// drawing and the picture alike.
+struct VideoPlaneStuckBitFault {
+    std::uint8_t plane = 0;
+    std::uint32_t address = 0; // within the plane (a quarter of the adapter's memory; higher addresses wrap)
+    std::uint8_t bit = 0;      // 0..7
+    std::uint8_t value = 0;
+    friend bool operator==(const VideoPlaneStuckBitFault&, const VideoPlaneStuckBitFault&) = default;
+};
+
+// kind = "video.bank_stuck_bit": the same failure named as the 256-colour modes see the memory: byte `address`
+// of the 64 KB bank `bank` of the adapter's linear memory.
+struct VideoBankStuckBitFault {
+    std::uint8_t bank = 0;
+    std::uint16_t address = 0;
+    std::uint8_t bit = 0;
+    std::uint8_t value = 0;
+    friend bool operator==(const VideoBankStuckBitFault&, const VideoBankStuckBitFault&) = default;
+};
+
+// kind = "video.dac_stuck_bit": one bit (0-5) of one colour component ("red", "green" or "blue") of the video
+// DAC's register `entry` holds `value` whatever is written: the read-back and the colours shown both have it.
+struct VideoDacStuckBitFault {
+    std::uint8_t entry = 0;
+    std::uint8_t component = 0; // 0 red, 1 green, 2 blue
+    std::uint8_t bit = 0;
+    std::uint8_t value = 0;
+    friend bool operator==(const VideoDacStuckBitFault&, const VideoDacStuckBitFault&) = default;
+};
+
 // kind = "pc_card.no_power": the card in socket `socket` ("A" or "B") of PC Card controller `controller` (0 or 1)
 // does not power up: its socket shows a card seated and nothing more, and the card answers no cycle (a hard
 // disk card's transfers fail as not ready).
@@ -185,7 +216,8 @@ using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorF
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
                            HardDiskTimeOutFault, MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
                            CacheNoSpeedUpFault, CacheDisconnectedFault, SerialNoCtsFault, SerialWrongIrqFault,
-                           SerialPeerStopsFault, PcCardNoPowerFault, PcCardStuckLineFault>;
+                           SerialPeerStopsFault, VideoPlaneStuckBitFault, VideoBankStuckBitFault,
+                           VideoDacStuckBitFault, PcCardNoPowerFault, PcCardStuckLineFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required, as a fault half described would test nothing, but
 // `times`: left out it is 0, the fault for good.

@@ -101,6 +101,8 @@ void read_keyboard(ProfileReader& t, Profile::Keyboard& k)
 constexpr Named<DisplayOutput> kDisplayOutputs[] = {
     {"lcd", DisplayOutput::Lcd}, {"crt", DisplayOutput::Crt}, {"both", DisplayOutput::Both}};
 
+constexpr Named<std::uint16_t> kVideoMemorySizes[] = {{"512K", 512}, {"1M", 1024}, {"2M", 2048}};
+
 void read_video(ProfileReader& t, Profile::Video& v)
 {
     t.boolean("monochrome", v.monochrome);
@@ -108,6 +110,7 @@ void read_video(ProfileReader& t, Profile::Video& v)
     t.integer("switch_setting", v.switch_setting, 0, 15);
     t.choice("output", v.output, kDisplayOutputs);
     t.integer("type_port", v.type_port, 0, 7);
+    t.choice("memory", v.memory_kb, kVideoMemorySizes);
 }
 
 constexpr Named<Profile::Printer::Attached> kPrinterAttached[] = {

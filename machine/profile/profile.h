@@ -123,6 +123,9 @@ struct Profile {
         DisplayOutput output = DisplayOutput::Lcd; // where the panel controller sends the picture (AX=5F50h)
         // The display type the older boards report in bits 0-2 of port 40D1h (0-7).
         std::uint8_t type_port = 0;
+        // The adapter's memory (`memory` = "512K", "1M" or "2M"), a quarter of it in each plane; 512 KB shows as
+        // bit 0 of its extended register 04h.
+        std::uint16_t memory_kb = 1024;
         friend bool operator==(const Video&, const Video&) = default;
     };
     // [printer]: what hangs on the parallel port.

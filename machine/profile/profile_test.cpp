@@ -248,7 +248,8 @@ address = 0
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
      R"(hard_disk.write_fault, hard_disk.time_out, memory.alias, memory.parity_error, )"
      R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, )"
-     R"(serial.no_cts, serial.wrong_irq, serial.peer_stops, pc_card.no_power, pc_card.stuck_line)"},
+     R"(serial.no_cts, serial.wrong_irq, serial.peer_stops, video.plane_stuck_bit, video.bank_stuck_bit, )"
+     R"(video.dac_stuck_bit, pc_card.no_power, pc_card.stuck_line)"},
     {"PcCardUnknownCard", R"([pc_card.controller0]
 present = true
 socket_a = "modem"
@@ -401,6 +402,12 @@ version = "V3.1"
 first_index = 0x88
 state = "no_reply"
 
+[video]
+monochrome = true
+display_type = 2
+switch_setting = 3
+output = "both"
+memory = "512K"
 [pc_card]
 test_file = false
 
@@ -441,6 +448,8 @@ command = "TEST /R"
     expected.system_registers.values[0xFF] = 0xFF;
     expected.boot_rom = {.version = "V2.05", .mapping = Profile::BootRom::Mapping::PciBridge, .version_offset = 0x08};
     expected.psu_micro = {.version = "V3.1", .first_index = 0x88, .state = Profile::PsuMicro::State::NoReply};
+    expected.video = {.monochrome = true, .display_type = 2, .switch_setting = 3, .output = DisplayOutput::Both,
+                      .memory_kb = 512};
     using Card = Profile::PcCard::Card;
     expected.pc_card.test_file = false;
     expected.pc_card.controllers[0] = {.present = true, .sockets = {Card::WrapCard, Card::HardDisk}};

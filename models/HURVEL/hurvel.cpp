@@ -6,6 +6,7 @@
 #include "framework/program/default_machine.h"
 #include "framework/program/program_info.h"
 #include "groups/async/async_module.h"
+#include "groups/display/display_module.h"
 #include "groups/expansion/expansion_module.h"
 #include "groups/floppy/floppy_module.h"
 #include "groups/memory/memory_module.h"
@@ -131,6 +132,7 @@ framework::ModelData build()
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form()),
                  groups::async::async_module(groups::async::generation4_form())};
+    d.modules.insert(d.modules.begin(), groups::display::display_module(groups::display::generation4_form()));
     d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::generation4_form()));
     d.modules.push_back(groups::expansion::expansion_module(groups::expansion::generation4_form()));
     d.variants = framework::generation4_variants();
