@@ -12,6 +12,7 @@
 
 #include "framework/image/sys_parameter.h"
 #include "framework/image/variables.h"
+#include "framework/startup/disks.h"
 #include "groups/harddisk/harddisk_module.h"
 #include "groups/harddisk/harddisk_state.h"
 #include "machine/devices/ata.h"
@@ -112,12 +113,13 @@ public:
         GroupBench::start_from_menus();
         watch_disk_calls();
     }
-    // One item straight from TEST CONTROL (see GroupBench::start_item); `set` shapes the record and SYS_PARAMATER
-    // first.
+    // One item straight from TEST CONTROL (see GroupBench::start_item), with the hard disks counted as the
+    // start-up counts them; `set` shapes the record and SYS_PARAMATER first.
     void start_item(std::uint8_t item, char mode = '0', bool loop = false, bool stop = true,
                     std::function<void(framework::ModelProgram&)> set = {})
     {
         GroupBench::start_item(item, {.mode = mode, .loop = loop, .stop = stop, .set = [this, set](framework::ModelProgram& p) {
+                                          framework::startup::count_hard_disks(p);
                                           if (set) set(p);
                                           watch_disk_calls();
                                       }});

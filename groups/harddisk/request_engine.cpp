@@ -140,6 +140,8 @@ void request_with_retry(Module& m, const HardDiskVariant& v, Point after)
         const std::uint8_t status = execute(m, v);
         if (status == 0) break;
         if (status == kBadSector || status == kBadTrack) go_on_at_continue(m);
+        // The data came, only too late: no retry makes the drive faster.
+        if (status == kAccessTime) hdd_error(m);
         if (s.get(var::kRetriesLeft) == retry_count) s.put(var::kFirstFailure, status);
         if (s.get(var::kRetriesLeft) == 0) {
             if (status == kEccError || status == kRecordNotFound) find_failing_sector(m, v);

@@ -20,8 +20,8 @@ void set_request(Module& m, std::uint8_t function, std::uint8_t sector, std::uin
 std::uint8_t execute(Module& m, const HardDiskVariant& v);
 // The request under the retry rule. Returns once it succeeded at its first try. A bad sector or bad track
 // (0Ah, 0Bh) goes on at CONTINUE without a report. A success after retries is reported as a retry record with
-// the first failure's status and goes on at `after`; a failure with no retry left is a hard error (a 10h or
-// 04h first finds the failing sector) that goes on at CONTINUE.
+// the first failure's status and goes on at `after`; a failure with no retry left, and an access-time error at
+// once, is a hard error (a 10h or 04h first finds the failing sector) that goes on at CONTINUE.
 void request_with_retry(Module& m, const HardDiskVariant& v, Point after);
 
 // `report_hdd_status`: the current position and status through `tc_show_status`.
