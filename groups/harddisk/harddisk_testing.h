@@ -173,6 +173,8 @@ public:
     std::vector<DiskCall> calls;
     // Answers a fixed-disk call in the BIOS's place when it gives a status.
     std::function<std::optional<std::uint8_t>(const machine::Registers&)> answer_call;
+    // Runs after each fixed-disk call the BIOS answered, with what the call was given.
+    std::function<void(const machine::Registers& in)> after_call;
 
 private:
     void watch_disk_calls()
@@ -186,7 +188,9 @@ private:
             } else {
                 pass_on(r);
             }
-            if (in.dl >= 0x80) calls.push_back({in.ah, in.al, in.ch, in.cl, in.dh, in.dl, r.ah});
+            if (in.dl < 0x80) return;
+            calls.push_back({in.ah, in.al, in.ch, in.cl, in.dh, in.dl, r.ah});
+            if (!answered && after_call) after_call(in);
         });
     }
 };
