@@ -706,7 +706,7 @@ void AtaController::take_sector()
 {
     AtaDrive& d = selected();
     show_address(d, command_.lba);
-    buffer_.assign(sector_bytes(), 0);
+    buffer_.resize(sector_bytes()); // the read fills it all
     const auto how = command_.op == Op::ReadLong ? AtaDrive::Access::ReadLong : AtaDrive::Access::Read;
     const AtaOutcome o = d.read(command_.lba, buffer_, how, command_.retries);
     const auto offer = [this, o] {
