@@ -20,6 +20,7 @@ expect() {
 }
 floppy='Enter Down Down Down Down Enter'  # DIAGNOSTIC TEST, FLOPPY DISK TEST
 memory='Enter Down Enter'                 # DIAGNOSTIC TEST, MEMORY TEST
+harddisk='Enter Down Down Down Down Down Down Down Enter'  # DIAGNOSTIC TEST, HARD DISK TEST
 
 # FLOPPY DISK sub-test 01 on drive 1 (2HD, 1.44 MB mode, start track 0), TEST LOOP NO: the result stays.
 run floppy-pass --keys "$floppy \"1\" Enter \"3\" Enter \"2\" Enter Enter Enter Right Enter" --dump-screen
@@ -67,4 +68,33 @@ run memory-fault --machine "$work/stuck-bit.toml" --keys "$memory Enter Right En
 expect memory-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
 expect memory-fault 'ADDRESS   : 00085432  STATUS     : 0FF' "the status box of the error"
 expect memory-fault '     DATA COMPARE ERROR' "the error line"
+# HARD DISK sub-test 01 on drive 1 (the firmware's retries, no dump, no detail line), TEST LOOP NO.
+run harddisk-pass --keys "$harddisk \"1\" Enter Enter Enter Enter Enter Right Enter" --dump-screen
+expect harddisk-pass 'HARD DISK TEST    COMPLETED' "the run's state"
+expect harddisk-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+expect harddisk-pass 'SUB-TEST MENU :' "the sub-test menu"
+
+# An ECC error at cylinder 100, head 2, sector 7: the track's read fails for good and the failing-sector search
+# names the sector; the log page, the printed log and the floppy log (LOG UTILITIES 7, cylinder 79 of drive A,
+# head 1, sector 1) hold the record with the controller's bytes.
+cat >"$work/ecc.toml" <<'TOML'
+[[fault]]
+kind = "hard_disk.bad_sector"
+drive = "C"
+cylinder = 100
+head = 2
+sector = 7
+status = "ecc"
+TOML
+run harddisk-fault --machine "$work/ecc.toml" --printer "$work/hd-printed.txt" \
+  --keys "$harddisk \"1\" Enter Enter Enter Enter Enter Right Enter until:\"HALT OPERATION\" screen \"1\"
+          Esc Esc Down Down Down Down Enter screen \"7\" \"5\" \"3\" Esc"
+expect harddisk-fault 'ADDRESS   : 01000207  STATUS     : 110' "the status box of the error"
+expect harddisk-fault '     HDD - ECC ERROR' "the error line"
+expect harddisk-fault '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' "the LOG UTILITIES page"
+grep -qF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' "$work/hd-printed.txt" ||
+  { echo "FAIL harddisk-fault: the printed log"; cat "$work/hd-printed.txt"; fail=1; }
+dd if="$work/harddisk-fault/HURVEL-A.img" bs=512 skip=$(( (79 * 2 + 1) * 18 )) count=1 2>/dev/null |
+  grep -qaF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' ||
+  { echo "FAIL harddisk-fault: the floppy log"; fail=1; }
 exit $fail
