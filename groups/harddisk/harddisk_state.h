@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/module/module.h"
-#include "framework/program/model_program.h"
+#include "framework/module/module_variables.h"
 
 namespace groups::harddisk {
 
@@ -96,13 +95,8 @@ enum Point : std::size_t {
 using framework::module::Module;
 
 // The module variables and the report fields, read as the sub-tests use them.
-struct State {
-    explicit State(Module& m) : v(m.variables()), module(m) {}
-
-    std::uint8_t get(std::uint16_t at) { return v.byte(at); }
-    void put(std::uint16_t at, unsigned value) { v.set_byte(at, static_cast<std::uint8_t>(value)); }
-    std::uint16_t word(std::uint16_t at) { return v.word(at); }
-    void put_word(std::uint16_t at, unsigned value) { v.set_word(at, static_cast<std::uint16_t>(value)); }
+struct State : framework::module::ModuleVariables {
+    using ModuleVariables::ModuleVariables;
 
     std::uint8_t drive() { return get(var::kDrive); }
     unsigned cylinder() { return word(var::kCylinder); }
@@ -112,12 +106,6 @@ struct State {
     {
         const unsigned n = (get(var::kSelection) & 0x0Fu) - 1u;
         return static_cast<std::uint8_t>(kFirstDrive + (n == 1 ? 1 : 0));
-    }
-
-    // Where a variable lies in the image, as the services are handed addresses.
-    std::uint16_t image_offset(std::uint16_t at)
-    {
-        return static_cast<std::uint16_t>(v.base() - (std::uint32_t{module.program().segment()} << 4) + at);
     }
 
     // The report of the current position (`report_hdd_status`): the drive, the head, the cylinder's low byte and
@@ -135,8 +123,6 @@ struct State {
                 .read_data = get(var::kReadData)};
     }
 
-    machine::RecordView v;
-    Module& module;
 };
 
 } // namespace groups::harddisk

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,20 +34,7 @@ struct DiskCall {
     unsigned sector() const { return cl & 0x3F; }
 };
 
-// What an error-log record was made of: SYS_PARAMATER's report fields when the error entry handed it over.
-struct Logged {
-    std::uint8_t status, unit, head;
-    std::uint16_t address;
-    std::uint8_t write_data, read_data;
-    bool retry;
-    friend bool operator==(const Logged&, const Logged&) = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Logged& l)
-{
-    return os << "{status " << int(l.status) << " unit " << int(l.unit) << " head " << int(l.head) << " address "
-              << l.address << " wd " << int(l.write_data) << " rd " << int(l.read_data) << (l.retry ? " R}" : "}");
-}
+using testkit::Logged;
 
 // The report's address word of cylinder, sector.
 constexpr std::uint16_t address(unsigned cylinder, unsigned sector)
@@ -151,13 +137,6 @@ public:
     std::uint8_t variable(std::uint16_t at)
     {
         return session->machine().memory().peek(module_variables(kHardDiskGroup) + at);
-    }
-    std::vector<Logged> logged() const
-    {
-        std::vector<Logged> out;
-        for (const testkit::LogEntry& e : log_entries)
-            out.push_back({e.status, e.unit, e.address_high, e.address_word, e.write_data, e.read_data, e.retry});
-        return out;
     }
     // The floppy log on the diagnostics floppy: drive A, head 1, sectors 1 to 8 of `cylinder`.
     std::string floppy_log(unsigned cylinder = 39)
