@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "framework/image/sys_parameter.h"
 #include "groups/harddisk/group_init.h"
 #include "groups/harddisk/hdd_request.h"
@@ -46,7 +48,8 @@ std::uint16_t search_start(Module& m, const HardDiskVariant& v)
 {
     State s(m);
     switch (v.ecc_search) {
-    case EccSearch::LastCylinder: return static_cast<std::uint16_t>(s.word(var::kLastCylinder) - 1);
+    case EccSearch::LastCylinder:
+        return static_cast<std::uint16_t>(std::max(s.word(var::kLastCylinder), std::uint16_t{1}) - 1);
     case EccSearch::CeCylinder: return s.word(var::kCeCylinder);
     case EccSearch::Cylinder384AfterInit: enable_firmware_retries(m.machine()); return kOlderSearchCylinder;
     case EccSearch::Cylinder512: break;

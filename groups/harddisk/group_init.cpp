@@ -45,7 +45,10 @@ void measure_drive(Module& m, State& s, std::uint8_t drive)
     if (type == 0x00 || type == 0x01) return;
     const DriveParameters p = drive_parameters(mc, drive);
     s.put(var::kDriveCount, p.drive_count);
-    const unsigned cylinders = type == kTypeFixedDisk ? p.last_cylinder + 1u : p.last_cylinder - 1u;
+    // A drive of another type stops one cylinder before the last one (none before cylinder 0).
+    const unsigned cylinders = type == kTypeFixedDisk ? p.last_cylinder + 1u
+                               : p.last_cylinder > 0  ? p.last_cylinder - 1u
+                                                      : 0u;
     take_geometry(s, static_cast<std::uint16_t>(cylinders), p.last_head, p.sectors);
     const auto panel = static_cast<std::uint16_t>(var::kPanelDigits + kPanelBytes * unit);
     s.v.set_text(panel, decimal_digits(m, static_cast<std::uint16_t>(cylinders)).substr(1));
