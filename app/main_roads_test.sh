@@ -97,4 +97,29 @@ grep -qF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' "$work/hd-pr
 dd if="$work/harddisk-fault/HURVEL-A.img" bs=512 skip=$(( (79 * 2 + 1) * 18 )) count=1 2>/dev/null |
   grep -qaF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' ||
   { echo "FAIL harddisk-fault: the floppy log"; fail=1; }
+expansion='Enter Down Down Down Down Down Down Down Down Down Down Enter' # DIAGNOSTIC TEST, EXPANSION TEST
+
+# EXPANSION TEST sub-test 01 on both slots, TEST LOOP NO: the speaker step of each slot confirmed.
+run expansion-pass --keys "$expansion Enter Right Enter \"0\" Enter Enter Enter" --dump-screen
+expect expansion-pass 'EXPANSION TEST    COMPLETED' "the run's state"
+expect expansion-pass 'ADDRESS   : 01000005  STATUS     : 000' "slot 2's last step"
+expect expansion-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+
+# A data line of slot 1's wrap card stuck low: the word 1000h comes back 0000h.
+cat >"$work/stuck-line.toml" <<'TOML'
+[[fault]]
+kind = "pc_card.stuck_line"
+controller = 0
+socket = "A"
+line = "D12"
+value = 0
+TOML
+run expansion-fault --machine "$work/stuck-line.toml" \
+  --keys "$expansion Enter Right Enter \"1\" Enter until:\"HALT OPERATION\" screen \"1\" Esc Esc Down Down Down Down Enter" \
+  --dump-screen
+expect expansion-fault '         1000 - 0000' "the words of the data lines"
+expect expansion-fault 'WRITE DATA: 10        READ  DATA : 00' "the data of the error"
+expect expansion-fault 'ADDRESS   : 00000002  STATUS     : 0C5' "the status box of the error"
+expect expansion-fault '     DATA LINE ERROR' "the error line"
+expect expansion-fault '001 EXP01  0000  0C5 00000002 10 00      DATA LINE ERROR' "the LOG UTILITIES page"
 exit $fail

@@ -8,6 +8,7 @@
 #include "framework/module/restore.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/screen_calls.h"
+#include "machine/core/trampoline.h"
 
 namespace framework::breaks {
 
@@ -76,6 +77,13 @@ void ctrl_c_handler(ModelProgram& p, machine::Registers&)
 void critical_error_handler(ModelProgram& p, machine::Registers&)
 {
     enter_image(p);
+    if (p.variants().card_file_error_flag) {
+        constexpr std::uint8_t kExpansionGroup = 11, kCardFileTest = 3;
+        machine::RecordView sys = p.sys();
+        sys.set_byte(sys::kCardFileErrorFlag, 1);
+        if (sys.byte(sys::kTestGroup) == kExpansionGroup && sys.byte(sys::kSubTest) == kCardFileTest)
+            machine::jump_to({p.segment(), sys.word(sys::kContinueAddress)});
+    }
     screen::show(p, p.text(Text::CriticalErrorNotice));
     screen::input_line(p, 0);
     if (p.variants().critical_error_target == CriticalErrorTarget::TaskSelect) p.jump(Routine::TaskSelect);

@@ -159,5 +159,44 @@ TEST(CriticalErrorHandler, NoticeThenMenu)
     }
 }
 
+// The programs with the PC Card file test mark every critical error in SYS_PARAMATER +28h; during that test
+// (EXPANSION sub-test 03) the handler goes straight back to its CONTINUE point, without the notice.
+TEST(CriticalErrorHandler, CardFileFlag)
+{
+    for (const std::uint8_t sub_test : {3, 1}) {
+        SCOPED_TRACE(int(sub_test));
+        ModelData model = testing::reference_model();
+        model.variants.card_file_error_flag = true;
+        model.floppy_request_size = 17;
+        bool continued = false;
+        std::uint8_t flag_there = 0;
+        auto s = testing::start_body(model, testing::reference_machine(), [&](ModelProgram& p) {
+            install(p, 0x24, Routine::CriticalErrorHandler);
+            p.machine().floppy(1).eject();
+            p.sys().set_byte(sys::kMenuLevel, sys::kLevelSubTestSel);
+            p.sys().set_byte(sys::kTestGroup, 11);
+            p.sys().set_byte(sys::kSubTest, sub_test);
+            constexpr std::uint16_t kContinue = 0xFE00;
+            p.machine().code().map({p.segment(), kContinue}, "the test's CONTINUE", [&](machine::Registers&) {
+                continued = true;
+                flag_there = p.sys().byte(sys::kCardFileErrorFlag);
+                p.jump(Routine::TaskSelect);
+            }, p.owner());
+            p.sys().set_word(sys::kContinueAddress, kContinue);
+            p.image(p.layout().variables + vars::kInputBuffer).set_text(0, std::string("B:\\X.DAT") + '\0');
+            machine::Registers open = p.regs();
+            open.ax = 0x3D00;
+            open.dx = static_cast<std::uint16_t>(p.layout().variables + vars::kInputBuffer);
+            p.interrupt(0x21, open);
+            ADD_FAILURE() << "DOS came back from a critical error";
+        });
+        s->run_until_idle();
+        EXPECT_EQ(continued, sub_test == 3);
+        EXPECT_EQ(s->screen().contains("Error reading file"), sub_test != 3);
+        EXPECT_EQ(flag_there, sub_test == 3 ? 1 : 0);
+        EXPECT_EQ(s->fault(), "");
+    }
+}
+
 } // namespace
 } // namespace framework

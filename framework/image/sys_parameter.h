@@ -35,6 +35,8 @@ inline constexpr std::uint16_t kMenuLevel = 0x20;
 inline constexpr std::uint16_t kTestSelectCursor = 0x21;
 inline constexpr std::uint16_t kSubTestCursor = 0x22;
 inline constexpr std::uint16_t kFloppyRequest = 0x23;
+// The PC Card file test's critical-error flag, in the programs whose raw floppy request area leaves it free.
+inline constexpr std::uint16_t kCardFileErrorFlag = 0x28;
 
 // Menu levels.
 inline constexpr std::uint8_t kLevelTaskSelect = 0;

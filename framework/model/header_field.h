@@ -16,6 +16,7 @@ enum class HeaderSlot : std::uint8_t {
     Ram, Crt, Fdd, Printer, Rs232c, Hdd,
     FieldFlag, Deftm, HddStop, Table, UnitLists, PcbList, Pcb2nd, PcbBoards, FddStartEnd,
     Repeat, TimesSet, PcSe, PcbNo, DspOff, FileName, MaxItem, LineCont, UnitRecordPointers,
+    PcmciaSlot, // "PCMCIA SLOT(S)=": the slot answer of the generation-3 EXPANSION TEST option question
     Count
 };
 

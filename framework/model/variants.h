@@ -233,6 +233,10 @@ struct FrameworkVariants {
     // AH=10h copies 14 bytes into the PUBLIC INFORMATION TABLE (17 screen services instead of 16).
     bool public_info_service = false;
     CriticalErrorTarget critical_error_target = CriticalErrorTarget::AbortOrLineRestart;
+    // The critical-error handler first sets the PC Card file test's flag (SYS_PARAMATER +28h, before the raw
+    // floppy request of 16 or 17 bytes), and during that test (EXPANSION sub-test 03) goes straight back to its
+    // CONTINUE point, without the notice.
+    bool card_file_error_flag = false;
     bool floppy_mode_saved = true;     // INT 13H AH=70h read at start and written back at exit
     bool diskette_reset_at_exit = true; // also before the early exit of a refused machine
     // Board items a board's own name copies into the PCB list (OwnNameKey::NameTable).

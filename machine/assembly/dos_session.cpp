@@ -4,6 +4,7 @@
 #include "machine/core/signals.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/dos_kernel.h"
+#include "machine/dos/pc_card_drive.h"
 
 namespace machine::dos {
 
@@ -25,6 +26,9 @@ void DosSession::load(Machine& m)
     dos_ = std::make_unique<Dos>(m, m.profile(), programs_);
     dos_->load();
     if (setup_.attach_drives) setup_.attach_drives(*dos_);
+    // The card's driver finds the hard disk card after the hard disks, as the last line of the machine's setup.
+    if (!pc_card_drive_) pc_card_drive_ = std::make_unique<PcCardDrive>(m.pc_card());
+    pc_card_drive_->attach(*dos_);
     DosKernel& kernel = dos_->kernel();
     if (!kernel.drives().exists(0) && kernel.drives().exists(2)) kernel.set_current_drive(2);
 }

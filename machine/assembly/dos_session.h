@@ -23,6 +23,7 @@ class ProgramRegistry;
 namespace machine::dos {
 
 class Dos;
+class PcCardDrive;
 
 class DosSession {
 public:
@@ -48,6 +49,7 @@ private:
     const ProgramRegistry& programs_;
     std::string command_;
     DosBootSetup setup_;
+    std::unique_ptr<PcCardDrive> pc_card_drive_;
     std::unique_ptr<Dos> dos_;
     CodeOwner first_unused_owner_ = kFirmware + 1;
 };

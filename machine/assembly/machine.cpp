@@ -15,12 +15,14 @@
 #include "machine/devices/kbc_8042.h"
 #include "machine/devices/lpt.h"
 #include "machine/devices/pci.h"
+#include "machine/devices/pcmcia.h"
 #include "machine/devices/pit.h"
 #include "machine/devices/psu_micro.h"
 #include "machine/devices/system_port_b.h"
 #include "machine/devices/system_registers.h"
 #include "machine/devices/video.h"
 #include "machine/disk/floppy_drive.h"
+#include "machine/dos/pc_card_drive.h"
 
 namespace machine {
 
@@ -34,6 +36,17 @@ Memory::Layout layout_of(const Profile& p)
 Core::Processor processor_of(const Profile& p)
 {
     return Core::Processor{.mhz = p.cpu.mhz, .loop_clocks = p.cpu.loop_clocks, .v86 = p.cpu.v86};
+}
+
+// The hard disk card's disk, made as the factory prepares it, when a socket holds the card.
+std::unique_ptr<DiskImage> pc_card_disk(const Profile& p)
+{
+    for (const Profile::PcCard::Controller& c : p.pc_card.controllers) {
+        for (const Profile::PcCard::Card card : c.sockets) {
+            if (c.present && card == Profile::PcCard::Card::HardDisk) return dos::make_pc_card_disk(p.pc_card.test_file);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -62,6 +75,7 @@ Machine::Machine(const Profile& profile, MachineFiles files)
     bios_ = std::make_unique<Bios>(*this, profile_, BiosDevices{*keyboard_, *video_, *cmos_, floppy_, *pci_},
                                    setup_store);
     ata_ = &add<AtaController>(clock(), profile_);
+    pc_card_ = &add<PcCardController>(profile_, pc_card_disk(profile_));
     if (!files_.work_dir.empty()) cmos_->load(files_.work_dir / "cmos.bin");
     wire();
     power_cycle();
@@ -121,6 +135,12 @@ void Machine::wire()
     wire_boot_rom();
     lpt_->irq7 = [&pic](bool level) { pic.set_irq(7, level); };
     ata_->irq14 = [&pic](bool level) { pic.set_irq(14, level); };
+    // The maker's power switches of the PC Card sockets, bit 4 of system registers 66h and 67h: 66h supplies
+    // the first chip's socket A, 67h the board's second socket (the first chip's B, or the second chip's A).
+    pc_card_->supply = [this](int chip, int socket) {
+        const int reg = chip == 0 && socket == 0 ? 0x66 : chip == 1 && socket == 1 ? 0 : 0x67;
+        return reg != 0 && (system_registers_->value(static_cast<std::uint8_t>(reg)) & 0x10) != 0;
+    };
     memory().parity_error = [this] { port_b_->raise_parity_check(); };
 
     board_cache_on = [this] { return cache_switches_on(); };

@@ -36,6 +36,7 @@ class ParallelPort;
 class FloppyDrive;
 class AtaController;
 class PciBus;
+class PcCardController;
 
 class Machine : public Core {
 public:
@@ -67,6 +68,9 @@ public:
     FloppyDrive& floppy(int unit) { return *floppy_.at(static_cast<std::size_t>(unit)); }
     // The fixed-disk controller with hard disks 80h (drive 0) and 81h (drive 1).
     AtaController& ata() { return *ata_; }
+    // The PC Card controllers and the cards in their sockets (without a controller in the profile it claims
+    // nothing and holds nothing).
+    PcCardController& pc_card() { return *pc_card_; }
     // The PCI functions the firmware's relay reaches.
     PciBus& pci() { return *pci_; }
     Bios& bios() { return *bios_; }
@@ -119,6 +123,7 @@ private:
     ParallelPort* lpt_ = nullptr;
     std::array<FloppyDrive*, 2> floppy_{};
     AtaController* ata_ = nullptr;
+    PcCardController* pc_card_ = nullptr;
     std::unique_ptr<Bios> bios_;
     bool cache_fault_ = false; // the profile's cache that does not speed up, or is not connected
 };

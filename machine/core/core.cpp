@@ -211,13 +211,21 @@ void Core::call(CodeAddress at, Registers& regs, std::string_view caller)
 
 std::uint16_t Core::read16(std::uint16_t seg, std::uint16_t off)
 {
-    // A word at offset FFFFh takes its high byte from offset 0 of the same segment.
+    // A word at offset FFFFh takes its high byte from offset 0 of the same segment, and one at the top of the
+    // first megabyte with the A20 gate closed from address 0: two byte cycles. Any other is one word cycle.
+    const std::uint32_t at = memory_.real(seg, off);
+    if (off != 0xFFFF && memory_.real(seg, static_cast<std::uint16_t>(off + 1)) == at + 1) return memory_.read16(at);
     const std::uint8_t lo = read8(seg, off);
     return static_cast<std::uint16_t>(lo | read8(seg, static_cast<std::uint16_t>(off + 1)) << 8);
 }
 
 void Core::write16(std::uint16_t seg, std::uint16_t off, std::uint16_t v)
 {
+    const std::uint32_t at = memory_.real(seg, off);
+    if (off != 0xFFFF && memory_.real(seg, static_cast<std::uint16_t>(off + 1)) == at + 1) {
+        memory_.write16(at, v);
+        return;
+    }
     write8(seg, off, static_cast<std::uint8_t>(v));
     write8(seg, static_cast<std::uint16_t>(off + 1), static_cast<std::uint8_t>(v >> 8));
 }

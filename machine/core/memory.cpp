@@ -139,6 +139,10 @@ void Memory::write_slow(std::uint32_t address, std::uint8_t value)
 
 std::uint16_t Memory::read16_slow(std::uint32_t address)
 {
+    if (device_word(address)) {
+        pending_cost_ += 2 * per_access_;
+        return devices_[address / kPageSize]->mem_read16(address);
+    }
     const std::uint8_t lo = read8(address);
     return static_cast<std::uint16_t>(lo | read8(address + 1) << 8);
 }
@@ -149,8 +153,20 @@ std::uint32_t Memory::read32(std::uint32_t address)
     return lo | static_cast<std::uint32_t>(read16(address + 2)) << 16;
 }
 
+// Both bytes of a word on one page of a device: the device takes the word cycle.
+bool Memory::device_word(std::uint32_t address) const
+{
+    return (address & (kPageSize - 1)) != kPageSize - 1 && address < size_ &&
+           kinds_[address / kPageSize] == PageKind::Device;
+}
+
 void Memory::write16_slow(std::uint32_t address, std::uint16_t value)
 {
+    if (device_word(address)) {
+        pending_cost_ += 2 * per_access_;
+        devices_[address / kPageSize]->mem_write16(address, value);
+        return;
+    }
     write8(address, static_cast<std::uint8_t>(value));
     write8(address + 1, static_cast<std::uint8_t>(value >> 8));
 }

@@ -34,6 +34,19 @@ public:
     virtual ~MemoryDevice() = default;
     virtual std::uint8_t mem_read(std::uint32_t address) = 0;
     virtual void mem_write(std::uint32_t address, std::uint8_t value) = 0;
+    // A word cycle at `address`, whose two bytes lie on one of the device's pages. A device on an 8-bit bus
+    // sees it as two byte cycles, low byte first; one that tells a word from two bytes (a PC Card's card-enable
+    // lines) takes it whole.
+    virtual std::uint16_t mem_read16(std::uint32_t address)
+    {
+        const std::uint8_t lo = mem_read(address);
+        return static_cast<std::uint16_t>(lo | mem_read(address + 1) << 8);
+    }
+    virtual void mem_write16(std::uint32_t address, std::uint16_t value)
+    {
+        mem_write(address, static_cast<std::uint8_t>(value));
+        mem_write(address + 1, static_cast<std::uint8_t>(value >> 8));
+    }
 };
 
 class Memory {
@@ -152,6 +165,7 @@ private:
     enum class PageKind : std::uint8_t { Ram, Rom, Open, Device, Faulty, Alias };
     std::uint16_t read16_slow(std::uint32_t address);
     void write16_slow(std::uint32_t address, std::uint16_t value);
+    bool device_word(std::uint32_t address) const;
     struct StuckBits {
         std::uint8_t and_mask = 0xFF;
         std::uint8_t or_mask = 0x00;

@@ -134,6 +134,26 @@ TEST(Memory, AWordAcrossAPageBoundaryMeetsTheFaultOnTheNextPage)
     EXPECT_EQ(m.read16(0x14FFFE), 0x0000) << "the word below stays on the healthy page";
 }
 
+// A device that tells a word cycle from two byte cycles sees each as it comes; a word over the end of its page
+// is two byte cycles, one on each page.
+TEST(Memory, ADevicePageTakesAWordCycleWhole)
+{
+    struct Cycles : MemoryDevice {
+        std::uint8_t mem_read(std::uint32_t) override { return 0x11; }
+        void mem_write(std::uint32_t a, std::uint8_t) override { seen.push_back({a, 1}); }
+        std::uint16_t mem_read16(std::uint32_t) override { return 0xBEEF; }
+        void mem_write16(std::uint32_t a, std::uint16_t) override { seen.push_back({a, 2}); }
+        std::vector<std::pair<std::uint32_t, int>> seen; // address, width
+    } device;
+    Memory m = make();
+    m.map_device(0xD0000, 0x2000, &device);
+    m.write16(0xD0010, 0x1234);
+    m.write16(0xD0FFF, 0x1234);
+    EXPECT_EQ(device.seen, (std::vector<std::pair<std::uint32_t, int>>{{0xD0010, 2}, {0xD0FFF, 1}, {0xD1000, 1}}));
+    EXPECT_EQ(m.read16(0xD0010), 0xBEEF);
+    EXPECT_EQ(m.read16(0xD0FFF), 0x1111);
+}
+
 TEST(Memory, StuckBitReadsItsLevelEverywhereTheProgramLooks)
 {
     Memory m = make();

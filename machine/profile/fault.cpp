@@ -1,5 +1,8 @@
 #include "machine/profile/fault.h"
 
+#include <string>
+#include <vector>
+
 #include "machine/profile/profile_reader.h"
 
 namespace machine {
@@ -138,6 +141,63 @@ Fault read_hard_disk_drive_fault(ProfileReader& t)
     return f;
 }
 
+constexpr Named<std::uint8_t> kPcCardSockets[] = {{"A", 0}, {"B", 1}};
+
+using StuckKind = PcCardStuckLineFault::Kind;
+
+// A wrap card line as its name: the kind in the high byte, the line's number in the low.
+struct LineNames {
+    std::vector<std::string> spellings;
+    std::vector<Named<std::uint16_t>> names;
+
+    LineNames()
+    {
+        const auto add = [this](std::string name, StuckKind kind, unsigned number) {
+            spellings.push_back(std::move(name));
+            codes.push_back(static_cast<std::uint16_t>(static_cast<unsigned>(kind) << 8 | number));
+        };
+        for (unsigned n = 0; n < 26; ++n) add("A" + std::to_string(n), StuckKind::Address, n);
+        for (unsigned n = 0; n < 16; ++n) add("D" + std::to_string(n), StuckKind::Data, n);
+        add("CE1", StuckKind::Ce1, 0);
+        add("CE2", StuckKind::Ce2, 0);
+        add("REG", StuckKind::Reg, 0);
+        add("WAIT", StuckKind::Wait, 0);
+        add("BSY", StuckKind::Busy, 0);
+        add("BVD1", StuckKind::Bvd1, 0);
+        // The spellings are complete before any view of them is taken.
+        for (std::size_t i = 0; i < spellings.size(); ++i) names.push_back({spellings[i], codes[i]});
+    }
+
+private:
+    std::vector<std::uint16_t> codes;
+};
+
+void read_pc_card_socket(ProfileReader& t, std::uint8_t& controller, std::uint8_t& socket)
+{
+    t.integer("controller", controller, 0, 1, Need::Required);
+    t.choice("socket", socket, kPcCardSockets, Need::Required);
+}
+
+Fault read_pc_card_no_power(ProfileReader& t)
+{
+    PcCardNoPowerFault f;
+    read_pc_card_socket(t, f.controller, f.socket);
+    return f;
+}
+
+Fault read_pc_card_stuck_line(ProfileReader& t)
+{
+    static const LineNames lines;
+    PcCardStuckLineFault f;
+    read_pc_card_socket(t, f.controller, f.socket);
+    std::uint16_t line = 0;
+    t.choice("line", line, std::span<const Named<std::uint16_t>>(lines.names), Need::Required);
+    f.kind = static_cast<StuckKind>(line >> 8);
+    f.number = static_cast<std::uint8_t>(line & 0xFF);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
 constexpr Named<ReadKind> kFaultKinds[] = {
     {"memory.stuck_bit", read_stuck_bit},
     {"floppy.bad_sector", read_floppy_bad_sector},
@@ -156,6 +216,8 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},
     {"cache.no_speed_up", read_plain_fault<CacheNoSpeedUpFault>},
     {"cache.disconnected", read_plain_fault<CacheDisconnectedFault>},
+    {"pc_card.no_power", read_pc_card_no_power},
+    {"pc_card.stuck_line", read_pc_card_stuck_line},
 };
 
 } // namespace

@@ -167,11 +167,34 @@ struct CacheDisconnectedFault {
     friend bool operator==(const CacheDisconnectedFault&, const CacheDisconnectedFault&) = default;
 };
 
+// kind = "pc_card.no_power": the card in socket `socket` ("A" or "B") of PC Card controller `controller` (0 or 1)
+// does not power up: its socket shows a card seated and nothing more, and the card answers no cycle (a hard
+// disk card's transfers fail as not ready).
+struct PcCardNoPowerFault {
+    std::uint8_t controller = 0;
+    std::uint8_t socket = 0; // 0 = A, 1 = B
+    friend bool operator==(const PcCardNoPowerFault&, const PcCardNoPowerFault&) = default;
+};
+
+// kind = "pc_card.stuck_line": one line of the wrap card in that socket reads `value` (0 or 1) whatever drives
+// it. `line` names it as the card's connector does: an address line "A0" to "A25", a data line "D0" to "D15",
+// "CE1", "CE2" and "REG" (the card-enable and attribute-memory lines, low active), "WAIT" (the card's wait
+// request, low active), "BSY" (ready/busy, the card's ready line) or "BVD1" (battery voltage detect 1).
+struct PcCardStuckLineFault {
+    enum class Kind : std::uint8_t { Address, Data, Ce1, Ce2, Reg, Wait, Busy, Bvd1 };
+    std::uint8_t controller = 0;
+    std::uint8_t socket = 0;
+    Kind kind = Kind::Address;
+    std::uint8_t number = 0; // the address or data line's number
+    std::uint8_t value = 0;
+    friend bool operator==(const PcCardStuckLineFault&, const PcCardStuckLineFault&) = default;
+};
+
 using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault,
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
                            HardDiskTimeOutFault, HardDiskBadTrackFault, HardDiskAliasFault, HardDiskSlowAccessFault,
                            MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
-                           CacheNoSpeedUpFault, CacheDisconnectedFault>;
+                           CacheNoSpeedUpFault, CacheDisconnectedFault, PcCardNoPowerFault, PcCardStuckLineFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required, as a fault half described would test nothing, but
 // `times`: left out it is 0, the fault for good.

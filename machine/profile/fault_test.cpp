@@ -53,6 +53,48 @@ times = 1
     EXPECT_EQ(p.faults, expected);
 }
 
+TEST(Fault, PcCardKindsAreReadWithEveryKey)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "pc_card.no_power"
+controller = 1
+socket = "B"
+
+[[fault]]
+kind = "pc_card.stuck_line"
+controller = 0
+socket = "A"
+line = "A25"
+value = 1
+
+[[fault]]
+kind = "pc_card.stuck_line"
+controller = 1
+socket = "A"
+line = "BVD1"
+value = 0
+)",
+                       "f.toml");
+    using Kind = PcCardStuckLineFault::Kind;
+    const std::vector<Fault> expected{
+        PcCardNoPowerFault{.controller = 1, .socket = 1},
+        PcCardStuckLineFault{.controller = 0, .socket = 0, .kind = Kind::Address, .number = 25, .value = 1},
+        PcCardStuckLineFault{.controller = 1, .socket = 0, .kind = Kind::Bvd1, .number = 0, .value = 0},
+    };
+    EXPECT_EQ(p.faults, expected);
+}
+
+TEST(Fault, AWrapCardLineIsOneTheCardHas)
+{
+    for (const char* line : {"A26", "D16", "CE3", "a0", ""}) {
+        const std::string text = std::string("[[fault]]\nkind = \"pc_card.stuck_line\"\ncontroller = 0\nsocket = \"A\"\n"
+                                             "line = \"") + line + "\"\nvalue = 0\n";
+        const std::string e = error_of(text);
+        EXPECT_EQ(e.rfind(std::string("f.toml:5: fault.line \"") + line + "\" is not one of A0, A1, ", 0), 0u) << e;
+    }
+}
+
 TEST(Fault, ACountLeftOutIsAFaultForGood)
 {
     Profile p;

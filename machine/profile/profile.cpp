@@ -220,6 +220,26 @@ void read_psu_micro(ProfileReader& t, Profile::PsuMicro& m)
     t.choice("state", m.state, kPsuMicroStates);
 }
 
+constexpr Named<Profile::PcCard::Card> kPcCards[] = {
+    {"none", Profile::PcCard::Card::None},
+    {"wrap_card", Profile::PcCard::Card::WrapCard},
+    {"hard_disk", Profile::PcCard::Card::HardDisk},
+};
+
+void read_pc_card_controller(ProfileReader& t, Profile::PcCard::Controller& c)
+{
+    t.boolean("present", c.present);
+    t.choice("socket_a", c.sockets[0], kPcCards);
+    t.choice("socket_b", c.sockets[1], kPcCards);
+}
+
+void read_pc_card(ProfileReader& t, Profile::PcCard& c)
+{
+    t.table("controller0", [&](ProfileReader& r) { read_pc_card_controller(r, c.controllers[0]); });
+    t.table("controller1", [&](ProfileReader& r) { read_pc_card_controller(r, c.controllers[1]); });
+    t.boolean("test_file", c.test_file);
+}
+
 constexpr Named<std::uint16_t> kDosVersions[] = {{"3.30", 0x031E}, {"5.00", 0x0500}, {"6.22", 0x0616}};
 
 void read_dos(ProfileReader& t, Profile::Dos& d)
@@ -245,6 +265,7 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("system_registers", [&](ProfileReader& t) { read_system_registers(t, p.system_registers); });
     file.table("boot_rom", [&](ProfileReader& t) { read_boot_rom(t, p.boot_rom); });
     file.table("psu_micro", [&](ProfileReader& t) { read_psu_micro(t, p.psu_micro); });
+    file.table("pc_card", [&](ProfileReader& t) { read_pc_card(t, p.pc_card); });
     file.tables("fault", [&](ProfileReader& t) { p.faults.push_back(read_fault(t)); });
     file.table("dos", [&](ProfileReader& t) { read_dos(t, p.dos); });
     file.table("start", [&](ProfileReader& t) { read_start(t, p.start); });

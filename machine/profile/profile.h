@@ -2,7 +2,7 @@
 //
 // Each model's data builds its healthy default as a Profile value; a user's TOML file then changes only the keys it
 // names and may add faults. The file's sections mirror the members: [identity], [memory], [cpu], [clock],
-// [drive.A] to [drive.D], [ports], [system_registers], [boot_rom], [psu_micro], [[fault]] and [start]. A
+// [drive.A] to [drive.D], [ports], [system_registers], [boot_rom], [psu_micro], [pc_card], [[fault]] and [start]. A
 // default-constructed Profile is a plain healthy AT-class PC of no particular model: the AT's model byte, no
 // maker's name or version texts in its firmware and chips, none of the maker's setup items. Each model's default
 // machine gives its own.
@@ -208,6 +208,22 @@ struct Profile {
         std::uint16_t country = 1;      // INT 21H AH=38h (81: the domestic models' country)
         friend bool operator==(const Dos&, const Dos&) = default;
     };
+    // [pc_card]: the PC Card controllers (82365-type chips, each with sockets A and B: the first chip at index
+    // and data ports 3E0h/3E1h, the second at 3E2h/3E3h) and what the operator fitted into their sockets.
+    struct PcCard {
+        // The wrap card the wrap-around tests need, the hard disk card DOS sees as drive D, or nothing.
+        enum class Card { None, WrapCard, HardDisk };
+        struct Controller {
+            bool present = false;
+            std::array<Card, 2> sockets{Card::None, Card::None}; // socket A, socket B
+            friend bool operator==(const Controller&, const Controller&) = default;
+        };
+        std::array<Controller, 2> controllers{};
+        // The hard disk card's disk, as the machine makes it, holds "PCMCIAHD.DAT" in its root (what the file
+        // test opens and never creates).
+        bool test_file = true;
+        friend bool operator==(const PcCard&, const PcCard&) = default;
+    };
     struct Start {
         std::string command{}; // empty: the launcher's program and command tail
         friend bool operator==(const Start&, const Start&) = default;
@@ -227,6 +243,7 @@ struct Profile {
     SystemRegisters system_registers{};
     BootRom boot_rom{};
     PsuMicro psu_micro{};
+    PcCard pc_card{}; // none: a plain AT has no PC Card controller
     std::vector<Fault> faults{}; // a file's faults are added to these
     Dos dos{};
     Start start{};

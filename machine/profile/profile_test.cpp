@@ -248,7 +248,28 @@ address = 0
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
      R"(hard_disk.write_fault, hard_disk.time_out, hard_disk.bad_track, hard_disk.alias, hard_disk.slow_access, )"
      R"(memory.alias, memory.parity_error, )"
-     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected)"},
+     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, pc_card.no_power, pc_card.stuck_line)"},
+    {"PcCardUnknownCard", R"([pc_card.controller0]
+present = true
+socket_a = "modem"
+)",
+     R"(x.toml:3: pc_card.controller0.socket_a "modem" is not one of none, wrap_card, hard_disk)"},
+    {"PcCardUnknownController", R"([pc_card.controller2]
+present = true
+)",
+     "x.toml:1: unknown section 'pc_card.controller2'"},
+    {"PcCardFaultSocket", R"([[fault]]
+kind = "pc_card.no_power"
+controller = 0
+socket = "C"
+)",
+     R"(x.toml:4: fault.socket "C" is not one of A, B)"},
+    {"PcCardFaultController", R"([[fault]]
+kind = "pc_card.no_power"
+controller = 2
+socket = "A"
+)",
+     "x.toml:3: fault.controller = 2 is out of range 0..1"},
     {"FaultMissingKind", R"([[fault]]
 address = 0
 )",
@@ -373,6 +394,18 @@ version = "V3.1"
 first_index = 0x88
 state = "no_reply"
 
+[pc_card]
+test_file = false
+
+[pc_card.controller0]
+present = true
+socket_a = "wrap_card"
+socket_b = "hard_disk"
+
+[pc_card.controller1]
+present = true
+socket_b = "wrap_card"
+
 [start]
 command = "TEST /R"
 )",
@@ -398,6 +431,10 @@ command = "TEST /R"
     expected.system_registers.values[0xFF] = 0xFF;
     expected.boot_rom = {.version = "V2.05", .mapping = Profile::BootRom::Mapping::PciBridge, .version_offset = 0x08};
     expected.psu_micro = {.version = "V3.1", .first_index = 0x88, .state = Profile::PsuMicro::State::NoReply};
+    using Card = Profile::PcCard::Card;
+    expected.pc_card.test_file = false;
+    expected.pc_card.controllers[0] = {.present = true, .sockets = {Card::WrapCard, Card::HardDisk}};
+    expected.pc_card.controllers[1] = {.present = true, .sockets = {Card::None, Card::WrapCard}};
     expected.start.command = "TEST /R";
     EXPECT_EQ(p, expected);
 }

@@ -5,6 +5,7 @@
 #include "models/HURVEL/error_tables.h"
 #include "framework/program/default_machine.h"
 #include "framework/program/program_info.h"
+#include "groups/expansion/expansion_module.h"
 #include "groups/floppy/floppy_module.h"
 #include "groups/harddisk/harddisk_module.h"
 #include "groups/memory/memory_module.h"
@@ -124,6 +125,7 @@ framework::ModelData build()
     d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form()),
                  groups::harddisk::harddisk_module(groups::harddisk::generation4_form())};
     d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::generation4_form()));
+    d.modules.push_back(groups::expansion::expansion_module(groups::expansion::generation4_form()));
     d.variants = framework::generation4_variants();
     d.variants.model_variant_suffix = true;
     d.variants.sysreq_hook = true;
@@ -168,6 +170,10 @@ machine::Profile default_machine()
     p.boot_rom.version_offset = 0x18;
     p.psu_micro.first_index = 0x41;
     p.psu_micro.state = machine::Profile::PsuMicro::State::Healthy;
+    // The two sockets, one on each controller, with the wrap cards the expansion test reads back.
+    using Card = machine::Profile::PcCard::Card;
+    p.pc_card.controllers[0] = {.present = true, .sockets = {Card::WrapCard, Card::None}};
+    p.pc_card.controllers[1] = {.present = true, .sockets = {Card::WrapCard, Card::None}};
     return p;
 }
 
