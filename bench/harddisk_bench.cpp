@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "framework/program/program_testing.h"
@@ -47,7 +48,8 @@ std::unique_ptr<testkit::Session> start_loop(const machine::Profile& profile, in
 int passes(testkit::Session& s) { return std::stoi(s.screen().line(4).substr(12, 5)); }
 
 // Runs `state`'s iterations as passes of the loop, each timed from one pass count to the next, looked at after
-// every `step` of virtual time.
+// every `step` of virtual time. The processor time of the whole process (both of the runner's threads) per pass
+// stands beside the wall time, which a machine shared with other work stretches.
 void time_passes(benchmark::State& state, testkit::Session& s, machine::Nanos step, double requests_per_pass)
 {
     s.advance(machine::kSecond);
@@ -55,6 +57,7 @@ void time_passes(benchmark::State& state, testkit::Session& s, machine::Nanos st
     int timed = 0;
     bool stuck = false;
     double host_seconds = 0;
+    const std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         const int before = passes(s);
         const auto start = std::chrono::steady_clock::now();
@@ -67,6 +70,8 @@ void time_passes(benchmark::State& state, testkit::Session& s, machine::Nanos st
     }
     if (stuck) state.SkipWithError("the loop did not count a pass");
     state.counters["passes"] = passes(s) - counted_before;
+    if (timed > 0)
+        state.counters["cpu_s_per_pass"] = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC / timed;
     if (requests_per_pass > 0 && host_seconds > 0)
         state.counters["requests_per_host_s"] = requests_per_pass * timed / host_seconds;
 }
