@@ -85,8 +85,7 @@ public:
     std::uint16_t in16(std::uint16_t port);
     void out16(std::uint16_t port, std::uint16_t value);
     // REP INSW into seg:off and REP OUTSW from it, `words` long: every word costs a port access, and the poll
-    // point comes after the whole string
-    // (an interrupt that falls due meanwhile is taken when the string ends).
+    // point comes after the whole string (an interrupt that falls due meanwhile is taken when the string ends).
     void in16_string(std::uint16_t port, std::uint16_t seg, std::uint16_t off, std::uint16_t words);
     void out16_string(std::uint16_t port, std::uint16_t seg, std::uint16_t off, std::uint16_t words);
 
