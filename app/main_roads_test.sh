@@ -122,4 +122,16 @@ expect expansion-fault 'WRITE DATA: 10        READ  DATA : 00' "the data of the 
 expect expansion-fault 'ADDRESS   : 00000002  STATUS     : 0C5' "the status box of the error"
 expect expansion-fault '     DATA LINE ERROR' "the error line"
 expect expansion-fault '001 EXP01  0000  0C5 00000002 10 00      DATA LINE ERROR' "the LOG UTILITIES page"
+
+# The line test: F7 runs the counted list twice; F1 ends the end alarm; the verdict, LOG UTILITIES and its Exit.
+run line-test 2 --keys 'F7 wait:30m now:F1 wait:2s screen Enter screen "3"' --dump-screen
+expect line-test '[ HV40E01-A01 ] .....  HV4000M' "the verdict page's part-number line"
+expect line-test 'PASS COUNT = 00002' "the run's passes in LOG UTILITIES"
+expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
+
+# The PCB test: the machine type confirmed, one pass (the EXPANSION TEST item's speaker step confirmed for each
+# slot), the verdict, LOG UTILITIES, and the program ends.
+run pcb-test 3 --keys 'screen Enter Enter Enter screen Enter screen "3"'
+expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
+expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
 exit $fail

@@ -12,6 +12,7 @@ constexpr std::uint16_t kRead = 0x44F3;
 constexpr std::uint16_t kWrite = 0x44F4;
 constexpr std::uint16_t kBeforeWrites = 0x44F5;
 
+constexpr std::uint16_t kItem0100 = 0x0100;
 constexpr std::uint16_t kItem0101 = 0x0101;
 constexpr std::uint16_t kItem0102 = 0x0102;
 constexpr std::uint16_t kItem0105 = 0x0105;
@@ -72,6 +73,45 @@ void prepare_setup_for_line_run_clear_011f(machine::Machine& m)
         setup_call(m, kWrite, kItem0101, 0);
         setup_call(m, kWrite, kItem0105, 1);
     }
+    setup_call(m, kClose);
+}
+
+void prepare_setup_for_line_run(machine::Machine& m, LineRunItems form)
+{
+    setup_call(m, kOpen);
+    if (!item_0105_set(m)) {
+        setup_call(m, kBeforeWrites);
+        setup_call(m, kWrite, kItem0101, 0);
+        setup_call(m, kWrite, kItem0105, 1);
+        if (form == LineRunItems::AlsoItem0102) setup_call(m, kWrite, kItem0102, 1);
+    }
+    setup_call(m, kClose);
+}
+
+void prepare_setup_for_line_run_full(machine::Machine& m)
+{
+    struct Item {
+        std::uint16_t number, value;
+    };
+    static constexpr Item kItems[] = {{0x0100, 1}, {0x0101, 0}, {0x0102, 1}, {0x0104, 0}, {0x0105, 1},
+                                      {0x0106, 1}, {0x0110, 1}, {0x0115, 0}, {0x0122, 0}};
+    setup_call(m, kOpen);
+    setup_call(m, kBeforeWrites);
+    for (const Item& i : kItems) setup_call(m, kWrite, i.number, i.value);
+    setup_call(m, kClose);
+}
+
+void restore_setup_after_long_run(machine::Machine& m)
+{
+    setup_call(m, kOpen);
+    setup_call(m, kBeforeWrites);
+    setup_call(m, kClose);
+}
+
+void set_setup_after_pcb_run(machine::Machine& m)
+{
+    setup_call(m, kOpen);
+    setup_call(m, kWrite, kItem0100, 1);
     setup_call(m, kClose);
 }
 

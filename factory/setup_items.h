@@ -29,4 +29,16 @@ void prepare_setup_for_line_run_by_cmos(machine::Machine& m,
 // Item 011Fh := 0 whatever item 0105h holds; then, when 0105h is not 1, 44F5h, 0101h := 0 and 0105h := 1.
 void prepare_setup_for_line_run_clear_011f(machine::Machine& m);
 
+// Before a line run of generation 4: item 0105h read; unless it reads 1, 44F5h, 0101h := 0, 0105h := 1 and, in
+// the second form, 0102h := 1.
+enum class LineRunItems { Canonical, AlsoItem0102 };
+void prepare_setup_for_line_run(machine::Machine& m, LineRunItems form = LineRunItems::Canonical);
+// No read: 44F5h, then 0100h := 1, 0101h := 0, 0102h := 1, 0104h := 0, 0105h := 1, 0106h := 1, 0110h := 1,
+// 0115h := 0, 0122h := 0.
+void prepare_setup_for_line_run_full(machine::Machine& m);
+// After a long run: 44F5h alone.
+void restore_setup_after_long_run(machine::Machine& m);
+// After a PCB run without a board number, and on entering the line-test mode where a program does: 0100h := 1.
+void set_setup_after_pcb_run(machine::Machine& m);
+
 } // namespace factory

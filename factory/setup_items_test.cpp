@@ -83,6 +83,11 @@ TEST(SetupPreparations, CallsInOrder)
         prepare_setup_for_line_run_by_cmos(m, CmosPreparation::AlsoItem0102);
     };
     const auto clear_011f = [](machine::Machine& m) { prepare_setup_for_line_run_clear_011f(m); };
+    const auto line_run = [](machine::Machine& m) { prepare_setup_for_line_run(m); };
+    const auto line_run_0102 = [](machine::Machine& m) { prepare_setup_for_line_run(m, LineRunItems::AlsoItem0102); };
+    const auto full = [](machine::Machine& m) { prepare_setup_for_line_run_full(m); };
+    const auto after_long_run = [](machine::Machine& m) { restore_setup_after_long_run(m); };
+    const auto after_pcb_run = [](machine::Machine& m) { set_setup_after_pcb_run(m); };
     // The trace shows a read with the value it returned (0 when it failed).
     const auto read = [](std::uint16_t value) { return Made{kRead, 0x0105, value}; };
     const auto open_read_close = [&](std::uint16_t value) {
@@ -109,6 +114,19 @@ TEST(SetupPreparations, CallsInOrder)
         {"clear 011f, 0105 not 1", clear_011f, 2, 0x00,
          {{kOpen, 0, 0}, {kWrite, 0x011F, 0}, read(2), {kBefore, 0, 0}, {kWrite, 0x0101, 0},
           {kWrite, 0x0105, 1}, {kClose, 0, 0}}},
+        {"line run, 0105 already 1", line_run, 1, 0x00, open_read_close(1)},
+        {"line run, 0105 not 1", line_run, 0, 0x00,
+         {{kOpen, 0, 0}, read(0), {kBefore, 0, 0}, {kWrite, 0x0101, 0}, {kWrite, 0x0105, 1}, {kClose, 0, 0}}},
+        {"line run with 0102, 0105 not 1", line_run_0102, 0, 0x00,
+         {{kOpen, 0, 0}, read(0), {kBefore, 0, 0}, {kWrite, 0x0101, 0}, {kWrite, 0x0105, 1}, {kWrite, 0x0102, 1},
+          {kClose, 0, 0}}},
+        {"line run with 0102, 0105 already 1", line_run_0102, 1, 0x00, open_read_close(1)},
+        {"full, no read", full, 1, 0x00,
+         {{kOpen, 0, 0}, {kBefore, 0, 0}, {kWrite, 0x0100, 1}, {kWrite, 0x0101, 0}, {kWrite, 0x0102, 1},
+          {kWrite, 0x0104, 0}, {kWrite, 0x0105, 1}, {kWrite, 0x0106, 1}, {kWrite, 0x0110, 1}, {kWrite, 0x0115, 0},
+          {kWrite, 0x0122, 0}, {kClose, 0, 0}}},
+        {"after a long run", after_long_run, 0, 0x00, {{kOpen, 0, 0}, {kBefore, 0, 0}, {kClose, 0, 0}}},
+        {"after a PCB run", after_pcb_run, 0, 0x00, {{kOpen, 0, 0}, {kWrite, 0x0100, 1}, {kClose, 0, 0}}},
     };
     for (const Case& c : cases) {
         Prepared p(c.item_0105, c.cmos_3e);

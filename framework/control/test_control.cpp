@@ -1,13 +1,13 @@
 #include "framework/control/test_control.h"
-#include "machine/core/trampoline.h"
 
 #include "framework/control/test_control_service.h"
-#include "machine/core/trampoline.h"
 #include "framework/control/test_screen.h"
 #include "framework/image/sys_parameter.h"
 #include "framework/image/variables.h"
 #include "framework/program/model_program.h"
 #include "framework/screen/display_off.h"
+#include "framework/subtest/subtest_select.h"
+#include "machine/core/trampoline.h"
 
 namespace framework::control {
 
@@ -70,9 +70,10 @@ void run_test_control(ModelProgram& p, bool from_first)
     p.vars().set_word(vars::kUnitRecord, record);
     clear_report_fields(p);
 
-    // GOTO TEST PAGE. A code outside the program's table (a list edited by hand) is treated like a group the
-    // program does not have.
-    if (item == 0 || item >= p.layout().item_jump_entries) p.jump(Routine::SubTestSel);
+    // GOTO TEST PAGE. A code the program has no module for (a group it lacks, a code past its table, a list
+    // edited by hand) is never dispatched: SUB-TEST SEL would wait for an operator in the middle of an unattended
+    // run. The item ends as if it had run, and the list goes on. The menus never start such an item.
+    if (!subtest::item_available(p, item)) p.jump(Routine::NormalEntry);
     const std::uint16_t target =
         p.image(static_cast<std::uint16_t>(p.layout().item_jump_table + 2 * item)).word(0);
     machine::jump_to({p.segment(), target});

@@ -426,12 +426,34 @@ TEST(TestControl, NothingOutsideTheTableIsDispatched)
         auto s = run_list(model, items, '0', [](ModelProgram& p) {
             p.sys().set_byte(sys::kMenuLevel, sys::kLevelTestSelect);
             p.sys().set_byte(sys::kTestGroup, 1);
+            p.sys().set_byte(sys::kTestLoop, '2');
         });
         s->run_until_idle();
         EXPECT_FALSE(s->ended()) << s->fault();
         // Back at the menu level; a group without a sub-test menu leads SUB-TEST SEL on to the test menu.
         EXPECT_TRUE(s->screen().contains("DIAGNOSTIC TEST MENU :")) << s->screen().text();
     }
+}
+
+// In a list run an item whose group has no module is passed over without a wait: the items around it run, and
+// the pass ends as it would with the item run.
+TEST(TestControl, AListRunPassesOverAnItemWithoutAModule)
+{
+    ModelData model = model_with_module();
+    std::vector<std::uint8_t> dispatched;
+    model.modules.front().subtests = {[&dispatched](module::Module& m) {
+        dispatched.push_back(m.program().sys().byte(sys::kSubTest));
+        m.normal_end();
+    }, [&dispatched](module::Module& m) {
+        dispatched.push_back(m.program().sys().byte(sys::kSubTest));
+        m.normal_end();
+    }};
+    auto s = run_list(model, {0x11, 0x41, 0x91, 0x12}, '0', [](ModelProgram& p) {
+        p.sys().set_byte(sys::kTestLoop, '2');
+    });
+    s->run_until_idle();
+    EXPECT_FALSE(s->ended()) << s->fault();
+    EXPECT_EQ(dispatched, (std::vector<std::uint8_t>{1, 2}));
 }
 
 // A sub-test that reports an error before naming where to go on is stopped with a message, not resumed at 0.

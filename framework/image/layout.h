@@ -79,7 +79,7 @@ enum class Message : std::uint8_t {
 };
 
 // Labelled tables of offsets that a module keeps for its own texts.
-enum class Block : std::uint8_t { LogTexts, ComloadTexts, SysConfigPage, Count };
+enum class Block : std::uint8_t { LogTexts, ComloadTexts, SysConfigPage, FactoryTexts, Count };
 
 struct TextPlace {
     std::uint16_t list = 0;                // the first record

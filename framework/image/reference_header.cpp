@@ -90,9 +90,9 @@ HeaderFields reference_header_fields(const ReferenceHeader& h)
     }
     f.push_back(table);
 
-    Bytes units = list(h.unit_list_a, 24);
-    append(units, list(h.unit_list_b, 24));
-    append(units, list(h.unit_list_c, 16));
+    Bytes units = list(h.unit_list_a, unit_lists::kListB - unit_lists::kListA);
+    append(units, list(h.unit_list_b, unit_lists::kListC - unit_lists::kListB));
+    append(units, list(h.unit_list_c, unit_lists::kCounts - unit_lists::kListC));
     append(units, bytes(h.unit_counts));
     f.push_back({"UNIT   *", units, HeaderSlot::UnitLists, 80});
     f.push_back({"PCB    *", list(h.pcb_list, 24), HeaderSlot::PcbList, 32});

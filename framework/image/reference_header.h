@@ -56,4 +56,15 @@ struct ReferenceHeader {
 
 HeaderFields reference_header_fields(const ReferenceHeader& h);
 
+// Where the value of "UNIT   *" holds its lists: list A (the line-test list of "TABLE***"), list B (the timed
+// runs), list C (the counted run), then the counts of the F7, F8 and F9 runs. Lists A and B have room for a whole
+// run list; a line run takes 16 items of its list.
+namespace unit_lists {
+inline constexpr std::uint16_t kListA = 0;
+inline constexpr std::uint16_t kListB = 24;
+inline constexpr std::uint16_t kListC = 48;
+inline constexpr std::uint16_t kCounts = 64;
+inline constexpr std::uint8_t kListItems = 16;
+} // namespace unit_lists
+
 } // namespace framework

@@ -45,11 +45,14 @@ enum class ClearArea {
     Teletype,  // blanks through the teletype output: attributes kept, the cursor ends behind
 };
 
-// What the display-off blanking fills the graphics page of video mode 12h with.
+// What the display-off blanking fills the graphics page of video mode 12h with (5000h words), or which of the
+// maker's video modes it fills white (8000h words).
 enum class DisplayBlanking {
     ByModelVariant,    // white, or black when the maker's model variant (system register DAh) is 0
     White,             // white always
     BlackByRegisterE1, // white, or black when bit 0 of system register E1h is set
+    WhiteInMode70,     // the maker's video mode 70h, white
+    WhiteInMode6A,     // the maker's video mode 6Ah, white
 };
 
 // Which break flags the polls test.

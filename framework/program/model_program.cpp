@@ -4,6 +4,7 @@
 
 #include "framework/breaks/break_keys.h"
 #include "framework/comload/com_file_load.h"
+#include "framework/control/entries.h"
 #include "framework/control/test_control.h"
 #include "framework/errorlog/error_log.h"
 #include "framework/control/test_control_service.h"
@@ -57,6 +58,7 @@ void ModelProgram::map_code()
         [this](machine::Registers&) { control::run_test_control(*this, true); });
     map(Routine::TestControlNext, "TEST CONTROL next item",
         [this](machine::Registers&) { control::run_test_control(*this, false); });
+    map(Routine::NormalEntry, "normal entry", [this](machine::Registers&) { control::tc_normal_entry(*this); });
     map(Routine::ComFileLoad, "COM FILE LOAD", [this](machine::Registers&) { comload::com_file_load(*this); });
     map(Routine::FddUtilities, "FDD UTILITIES", [this](machine::Registers&) { comload::run_fdd_utilities(*this); });
     map(Routine::LineTestRestart, "line-test restart", [this](machine::Registers&) {

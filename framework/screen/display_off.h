@@ -21,7 +21,10 @@ inline constexpr std::uint16_t kNoBreakCheck = 4;      // byte: non-zero, the re
 // The switches as the data segment `ds` reaches them; none in a header without the field.
 std::optional<machine::RecordView> display_off_switches(ModelProgram& p, std::uint16_t ds);
 
-// Video mode 12h and its page at A000:0000 filled white, or black where the program's form says so.
+// Video mode 12h and its page at A000:0000 filled white, or black where the program's form says so (or the
+// maker's mode of the form, white).
 void blank_display_by_variant(ModelProgram& p);
+// `words` words of `fill` from A000:0000, in the graphics mode set (the line test's white screens).
+void fill_graphics_page(ModelProgram& p, std::uint32_t words, std::uint16_t fill);
 
 } // namespace framework::screen

@@ -124,5 +124,26 @@ TEST(ScreenHelpers, DisplayBlanking)
     }
 }
 
+// The maker's modes take the whole 64 KB window white.
+TEST(ScreenHelpers, DisplayBlankingInTheMakersModes)
+{
+    for (const auto form : {DisplayBlanking::WhiteInMode70, DisplayBlanking::WhiteInMode6A}) {
+        ModelData model = framework::testing::reference_model();
+        model.variants.display_blanking = form;
+        testing::run_to_end(model, [&](ModelProgram& p) {
+            machine::Registers mode;
+            mode.ax = 0x0012;
+            p.interrupt(0x10, mode);
+            machine::Video& v = p.machine().video();
+            for (int plane = 0; plane < 4; ++plane) v.set_plane_byte(plane, 0xFFFF, 0x5A);
+            blank_display_by_variant(p);
+            for (int plane = 0; plane < 4; ++plane) {
+                EXPECT_EQ(v.plane_byte(plane, 0), 0xFF) << "plane " << plane;
+                EXPECT_EQ(v.plane_byte(plane, 0xFFFF), 0xFF) << "plane " << plane << ", the window's last byte";
+            }
+        });
+    }
+}
+
 } // namespace
 } // namespace framework::screen

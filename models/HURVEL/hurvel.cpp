@@ -66,6 +66,22 @@ framework::ReferenceHeader header()
     return h;
 }
 
+// The running test and the factory modes in the reference form, with the boards of the result page's part-number
+// line: the export boards name one of three model names by their display, the domestic boards the one domestic
+// name.
+factory::FactoryForm factory_form()
+{
+    factory::FactoryForm f = factory::canonical_form();
+    for (int i = 1; i <= 23; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        f.export_boards.boards.push_back({"HV40E" + n + "-A01", static_cast<std::uint8_t>((i - 1) % 3)});
+    }
+    f.export_boards.model_names = {"HV4000M", "HV4000C", "HV4000T"};
+    f.domestic_boards.boards = {{"HV40J01-A01", 0}, {"HV40J02-A01", 0}};
+    f.domestic_boards.model_names = {"HV4000J"};
+    return f;
+}
+
 std::vector<framework::GroupData> groups()
 {
     return {
@@ -131,7 +147,8 @@ framework::ModelData build()
     d.variants.sysreq_hook = true;
     d.variants.setup_size = 0x1000;
     d.variants.line_test_hours = false;
-    d.factory_modes = &factory::modes();
+    static const factory::Modes modes(factory_form());
+    d.factory_modes = &modes;
     d.auxiliary_programs = {"KOMBREV.COM", "LUSVAR.COM", "MEKROL.COM", "NOSVREL.COM", "OMBLEK.COM", "ZIRVOK.COM"};
     return d;
 }

@@ -151,21 +151,6 @@ TEST(Hurvel, DefaultMachine)
     EXPECT_EQ(p.start.command, "");
 }
 
-// The line test and the PCB test are not built yet: the factory's modes refuse them and go back to MS-DOS.
-TEST(Hurvel, LineAndPcbTestsAreRefused)
-{
-    for (const char* tail : {"2", "3"}) {
-        auto s = start(models::hurvel::default_machine(), tail);
-        EXPECT_EQ(s->screen().line(11).substr(0, 74),
-                  "The line test (2) and the PCB test (3) are not available in this version. ")
-            << tail;
-        EXPECT_EQ(s->screen().line(12).substr(0, 34), "Press any key to return to MS-DOS.") << tail;
-        press(*s, {keys::kEnter});
-        ASSERT_TRUE(s->ended()) << tail << ": " << s->fault();
-        EXPECT_EQ(s->exit_code(), 0) << tail;
-    }
-}
-
 // Esc at the main menu: back at MS-DOS with every vector the program took over as the start found it.
 TEST(Hurvel, ExitLeavesTheMachineAsFound)
 {
