@@ -129,9 +129,10 @@ expect line-test '[ HV40E01-A01 ] .....  HV4000M' "the verdict page's part-numbe
 expect line-test 'PASS COUNT = 00002' "the run's passes in LOG UTILITIES"
 expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
 
-# The PCB test: the machine type confirmed, one pass (the EXPANSION TEST item's speaker step confirmed for each
-# slot), the verdict, LOG UTILITIES, and the program ends.
-run pcb-test 3 --keys 'screen Enter Enter Enter screen Enter screen "3"'
+# The PCB test: the machine type confirmed, one pass (Enter for the HARD DISK TEST item's read order, forward;
+# the EXPANSION TEST item's speaker step confirmed for each slot), the verdict, LOG UTILITIES, and the program
+# ends.
+run pcb-test 3 --keys 'screen Enter Enter Enter Enter screen Enter screen "3"'
 expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
 expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
 exit $fail

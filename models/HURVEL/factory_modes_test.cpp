@@ -260,9 +260,10 @@ TEST(HurvelLineTest, FloppyFaultGivesNoGood)
     EXPECT_EQ(second.substr(0, 9), "002 FDD01") << second;
 }
 
-// "HURVEL 3": the big U and S, Enter, one pass of the PCB list (its EXPANSION TEST item asks for the Enter of
-// its speaker step), the verdict without the part-number line, Enter, LOG UTILITIES, Exit, and back to MS-DOS with
-// the BIOS hard-disk count as the machine had it.
+// "HURVEL 3": the big U and S, Enter, one pass of the PCB list (its HARD DISK TEST item asks for the read order,
+// which Enter takes as forward, and its EXPANSION TEST item for the Enter of its speaker step), the verdict
+// without the part-number line, Enter, LOG UTILITIES, Exit, and back to MS-DOS with the BIOS hard-disk count as
+// the machine had it.
 TEST(HurvelPcbTest, OnePassToMsDos)
 {
     for (const bool second_disk : {false, true}) {
@@ -277,6 +278,10 @@ TEST(HurvelPcbTest, OnePassToMsDos)
         l.s->press(keys::kEnter);
         for (int i = 0; i < 100 && !l.shows("IN PROGRESS"); ++i) l.s->advance(100 * machine::kMillisecond);
         EXPECT_EQ(l.s->peek(0x40, 0x75), 1) << "the PCB run counts one hard disk";
+        // The address-uniqueness item asks its read order outside the line test and the running test.
+        l.s->run_until_idle();
+        EXPECT_EQ(l.line(10), "Read sequential select ?");
+        l.keys({keys::kEnter});
         // The EXPANSION TEST item's speaker step, for each of the two slots the PCB run tests.
         for (int slot = 0; slot < 2; ++slot) {
             l.s->run_until_idle();
