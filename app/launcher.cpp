@@ -10,6 +10,7 @@
 #include "console/key_script.h"
 #include "console/media_change.h"
 #include "console/screen_text.h"
+#include "console/serial_cable.h"
 #include "console/script_runner.h"
 #include "console/terminal.h"
 #include "machine/assembly/boot.h"
@@ -112,6 +113,18 @@ std::string prepare_boot_floppy(machine::Profile& profile, const machine::Progra
     return {};
 }
 
+// The serial cable to the other pcdiag, when the options ask for one; the error in one line, or empty.
+std::string open_serial_cable(const LaunchOptions& options, machine::Machine& m,
+                              std::unique_ptr<console::SerialCable>& cable)
+{
+    if (!options.serial_listen && !options.serial_connect) return {};
+    using Side = console::SerialCable::Side;
+    std::string error;
+    cable = options.serial_listen ? console::SerialCable::open(m, Side::Listen, *options.serial_listen, error)
+                                  : console::SerialCable::open(m, Side::Connect, *options.serial_connect, error);
+    return cable ? std::string() : "serial cable: " + error;
+}
+
 } // namespace
 
 ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -135,6 +148,12 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
                    "while the program is still busy (as wait: takes it; default " +
                        console::duration_text(console::kDefaultRunLimit) + ")");
     cli.add_option("--printer", printer, "File that receives what the program prints");
+    cli.add_option("--serial-listen", o.serial_listen,
+                   "Cable COM1 to another pcdiag, waiting for it to connect on 127.0.0.1 at this port")
+        ->check(CLI::Range(1, 65535));
+    cli.add_option("--serial-connect", o.serial_connect,
+                   "Cable COM1 to another pcdiag that listens on 127.0.0.1 at this port")
+        ->check(CLI::Range(1, 65535));
     cli.set_version_flag("--version", kVersion);
 
     try {
@@ -179,6 +198,10 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
     }
     if (o.keys && o.script) {
         err << "pcdiag: give --keys or --script, not both\n";
+        return {std::nullopt, kExitUsage};
+    }
+    if (o.serial_listen && o.serial_connect) {
+        err << "pcdiag: give --serial-listen or --serial-connect, not both\n";
         return {std::nullopt, kExitUsage};
     }
     return {o, 0};
@@ -247,6 +270,11 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
     machine::Machine& m = *built;
+    std::unique_ptr<console::SerialCable> cable;
+    if (const std::string e = open_serial_cable(options, m, cable); !e.empty()) {
+        err << "pcdiag: " << e << '\n';
+        return kExitUsage;
+    }
     machine::Runner runner(m, machine::firmware_boot(programs, command, machine::dos::hard_disk_drives(m.ata())));
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
@@ -254,7 +282,12 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         played = console::ScriptRunner(m, runner, out, options.run_limit).play(steps);
         if (options.dump_screen) out << console::dump_screen(console::shown_screen(m));
     } else {
-        console::run_in_terminal(m, runner, {options.work_dir});
+        console::run_in_terminal(m, runner, {.picture_folder = options.work_dir, .clock_held = cable != nullptr});
+    }
+    if (cable) {
+        cable->hang_up();
+        if (const std::string problem = cable->problem(); !problem.empty())
+            err << "pcdiag: serial cable: " << problem << '\n';
     }
     if (!runner.fault().empty()) {
         err << "pcdiag: machine fault: " << runner.fault() << '\n';

@@ -97,6 +97,28 @@ grep -qF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' "$work/hd-pr
 dd if="$work/harddisk-fault/HURVEL-A.img" bs=512 skip=$(( (79 * 2 + 1) * 18 )) count=1 2>/dev/null |
   grep -qaF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' ||
   { echo "FAIL harddisk-fault: the floppy log"; fail=1; }
+
+# ASYNC TEST sub-test 01 on channel 1, which has the wrap plug, TEST LOOP NO: the result stays.
+async='Enter Down Down Down Down Down Down Enter' # DIAGNOSTIC TEST, ASYNC TEST
+run async-pass --keys "$async Enter Right Enter Enter" --dump-screen
+expect async-pass 'ASYNC TEST        COMPLETED' "the run's state"
+expect async-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+expect async-pass 'SUB-TEST MENU :' "the sub-test menu"
+
+# No wrap plug: the first send finds no DSR.
+cat >"$work/no-plug.toml" <<'TOML'
+[serial]
+com1 = "nothing"
+TOML
+run async-fault --machine "$work/no-plug.toml" --printer "$work/async-printed.txt" \
+  --keys "$async Enter Right Enter Enter until:\"HALT OPERATION\" screen \"2\" Esc Esc Down Down Down Down Enter
+          screen \"5\" \"3\" Esc"
+expect async-fault 'ADDRESS   : 00000000  STATUS     : 101' "the status box of the error"
+expect async-fault '     RS232C - [DTR ON] TIME OUT' "the error line"
+expect async-fault '001 RSC01  0000  101 00000000 20 00      RS232C - [DTR ON] TIME OUT' "the LOG UTILITIES page"
+grep -qF '001 RSC01  0000  101 00000000 20 00      RS232C - [DTR ON] TIME OUT' "$work/async-printed.txt" ||
+  { echo "FAIL async-fault: the printed log"; cat "$work/async-printed.txt"; fail=1; }
+
 expansion='Enter Down Down Down Down Down Down Down Down Down Down Enter' # DIAGNOSTIC TEST, EXPANSION TEST
 
 # EXPANSION TEST sub-test 01 on both slots, TEST LOOP NO: the speaker step of each slot confirmed.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "machine/assembly/serial_board.h"
 #include "machine/bios/bios.h"
 #include "machine/core/signals.h"
 #include "machine/devices/ata.h"
@@ -69,6 +70,7 @@ Machine::Machine(const Profile& profile, MachineFiles files)
     cmos_ = &add<CmosRtc>(clock(), profile_);
     video_ = &add<Video>(clock(), memory(), profile_);
     lpt_ = &add<ParallelPort>(clock(), profile_, files_.printer_file);
+    serial_ = std::make_unique<SerialBoard>(*this, profile_);
     floppy_ = {&add<FloppyDrive>(0, profile_), &add<FloppyDrive>(1, profile_)};
     // The firmware's timers come before the hard disk controller's, which keeps the order ties fire in.
     const std::filesystem::path setup_store = files_.work_dir.empty() ? "" : files_.work_dir / "setup_items.txt";

@@ -36,6 +36,7 @@ class ParallelPort;
 class FloppyDrive;
 class AtaController;
 class PciBus;
+class SerialBoard;
 class PcCardController;
 
 class Machine : public Core {
@@ -64,6 +65,8 @@ public:
     CmosRtc& cmos() { return *cmos_; }
     Video& video() { return *video_; }
     ParallelPort& lpt() { return *lpt_; }
+    // The serial ports and what hangs on their connectors.
+    SerialBoard& serial() { return *serial_; }
     // Floppy drive 0 (A:) or 1 (B:); a drive the profile leaves out is there with type None.
     FloppyDrive& floppy(int unit) { return *floppy_.at(static_cast<std::size_t>(unit)); }
     // The fixed-disk controller with hard disks 80h (drive 0) and 81h (drive 1).
@@ -121,6 +124,7 @@ private:
     CmosRtc* cmos_ = nullptr;
     Video* video_ = nullptr;
     ParallelPort* lpt_ = nullptr;
+    std::unique_ptr<SerialBoard> serial_;
     std::array<FloppyDrive*, 2> floppy_{};
     AtaController* ata_ = nullptr;
     PcCardController* pc_card_ = nullptr;

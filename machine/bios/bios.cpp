@@ -8,6 +8,7 @@
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/printer_bios.h"
 #include "machine/bios/rom.h"
+#include "machine/bios/serial_bios.h"
 #include "machine/bios/setup_program.h"
 #include "machine/bios/system_bios.h"
 #include "machine/bios/time_bios.h"
@@ -39,6 +40,7 @@ Bios::Bios(Core& core, const Profile& profile, BiosDevices devices, std::filesys
       next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
       video_(std::make_unique<VideoBios>(*this)), time_(std::make_unique<TimeBios>(*this)),
       system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this)),
+      serial_(std::make_unique<SerialBios>(*this)),
       disk_(std::make_unique<DiskBios>(*this)), hard_disk_(std::make_unique<HardDiskBios>(*this))
 {
 }
@@ -108,6 +110,7 @@ void Bios::install_data_area()
     std::uint16_t com = 0, lpt = 0;
     if (p.ports.com1) bda.set_word(bda::kComBase + 2 * com++, 0x3F8);
     if (p.ports.com2) bda.set_word(bda::kComBase + 2 * com++, 0x2F8);
+    if (p.ports.com3) bda.set_word(bda::kComBase + 2 * com++, 0x3E8);
     if (p.ports.lpt1) bda.set_word(bda::kLptBase + 2 * lpt++, 0x378);
 
     int floppies = 0;
@@ -148,6 +151,7 @@ void Bios::post()
     time_->install();
     system_->install();
     printer_->install();
+    serial_->install();
     disk_->install();
     hard_disk_->install();
     m.cpu().sti();

@@ -32,6 +32,7 @@ class VideoBios;
 class TimeBios;
 class SystemBios;
 class PrinterBios;
+class SerialBios;
 class DiskBios;
 class HardDiskBios;
 
@@ -74,6 +75,7 @@ public:
     TimeBios& time() { return *time_; }
     SystemBios& system() { return *system_; }
     PrinterBios& printer() { return *printer_; }
+    SerialBios& serial() { return *serial_; }
     DiskBios& disk() { return *disk_; }
     HardDiskBios& hard_disk() { return *hard_disk_; }
 
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<TimeBios> time_;
     std::unique_ptr<SystemBios> system_;
     std::unique_ptr<PrinterBios> printer_;
+    std::unique_ptr<SerialBios> serial_;
     std::unique_ptr<DiskBios> disk_;
     std::unique_ptr<HardDiskBios> hard_disk_;
 };

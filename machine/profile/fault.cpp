@@ -141,6 +141,31 @@ Fault read_hard_disk_drive_fault(ProfileReader& t)
     return f;
 }
 
+constexpr Named<std::uint8_t> kSerialPorts[] = {{"COM1", 0}, {"COM2", 1}, {"COM3", 2}};
+
+Fault read_serial_no_cts(ProfileReader& t)
+{
+    SerialNoCtsFault f;
+    t.choice("port", f.port, kSerialPorts, Need::Required);
+    return f;
+}
+
+Fault read_serial_wrong_irq(ProfileReader& t)
+{
+    SerialWrongIrqFault f;
+    t.choice("port", f.port, kSerialPorts, Need::Required);
+    t.integer("irq", f.irq, 0, 15, Need::Required);
+    return f;
+}
+
+Fault read_serial_peer_stops(ProfileReader& t)
+{
+    SerialPeerStopsFault f;
+    t.choice("port", f.port, kSerialPorts, Need::Required);
+    t.integer("after", f.after, 0, 0xFFFF'FFFF, Need::Required);
+    return f;
+}
+
 constexpr Named<std::uint8_t> kPcCardSockets[] = {{"A", 0}, {"B", 1}};
 
 using StuckKind = PcCardStuckLineFault::Kind;
@@ -216,6 +241,9 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},
     {"cache.no_speed_up", read_plain_fault<CacheNoSpeedUpFault>},
     {"cache.disconnected", read_plain_fault<CacheDisconnectedFault>},
+    {"serial.no_cts", read_serial_no_cts},
+    {"serial.wrong_irq", read_serial_wrong_irq},
+    {"serial.peer_stops", read_serial_peer_stops},
     {"pc_card.no_power", read_pc_card_no_power},
     {"pc_card.stuck_line", read_pc_card_stuck_line},
 };

@@ -167,6 +167,28 @@ struct CacheDisconnectedFault {
     friend bool operator==(const CacheDisconnectedFault&, const CacheDisconnectedFault&) = default;
 };
 
+// kind = "serial.no_cts": a broken line: the CTS input of serial port `port` ("COM1" to "COM3") is open and reads
+// off, whatever drives it.
+struct SerialNoCtsFault {
+    std::uint8_t port = 0; // 0 = COM1
+    friend bool operator==(const SerialNoCtsFault&, const SerialNoCtsFault&) = default;
+};
+
+// kind = "serial.wrong_irq": serial port `port` is wired to interrupt line `irq` (0-15) instead of its own.
+struct SerialWrongIrqFault {
+    std::uint8_t port = 0;
+    std::uint8_t irq = 3;
+    friend bool operator==(const SerialWrongIrqFault&, const SerialWrongIrqFault&) = default;
+};
+
+// kind = "serial.peer_stops": what is on the far end of serial port `port` stops sending after `after` characters
+// have reached the port: nothing more arrives, and its modem lines stay as they were.
+struct SerialPeerStopsFault {
+    std::uint8_t port = 0;
+    std::uint32_t after = 0;
+    friend bool operator==(const SerialPeerStopsFault&, const SerialPeerStopsFault&) = default;
+};
+
 // kind = "pc_card.no_power": the card in socket `socket` ("A" or "B") of PC Card controller `controller` (0 or 1)
 // does not power up: its socket shows a card seated and nothing more, and the card answers no cycle (a hard
 // disk card's transfers fail as not ready).
@@ -194,7 +216,8 @@ using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorF
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
                            HardDiskTimeOutFault, HardDiskBadTrackFault, HardDiskAliasFault, HardDiskSlowAccessFault,
                            MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
-                           CacheNoSpeedUpFault, CacheDisconnectedFault, PcCardNoPowerFault, PcCardStuckLineFault>;
+                           CacheNoSpeedUpFault, CacheDisconnectedFault, SerialNoCtsFault, SerialWrongIrqFault,
+                           SerialPeerStopsFault, PcCardNoPowerFault, PcCardStuckLineFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required, as a fault half described would test nothing, but
 // `times`: left out it is 0, the fault for good.

@@ -53,6 +53,36 @@ times = 1
     EXPECT_EQ(p.faults, expected);
 }
 
+TEST(Fault, SerialKindsAreReadWithEveryKey)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "serial.no_cts"
+port = "COM1"
+
+[[fault]]
+kind = "serial.wrong_irq"
+port = "COM2"
+irq = 5
+
+[[fault]]
+kind = "serial.peer_stops"
+port = "COM3"
+after = 48
+)",
+                       "f.toml");
+    const std::vector<Fault> expected{
+        SerialNoCtsFault{.port = 0},
+        SerialWrongIrqFault{.port = 1, .irq = 5},
+        SerialPeerStopsFault{.port = 2, .after = 48},
+    };
+    EXPECT_EQ(p.faults, expected);
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"serial.no_cts\"\nport = \"COM4\"\n"),
+              R"(f.toml:3: fault.port "COM4" is not one of COM1, COM2, COM3)");
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"serial.wrong_irq\"\nport = \"COM1\"\nirq = 16\n"),
+              "f.toml:4: fault.irq = 16 is out of range 0..15");
+}
+
 TEST(Fault, PcCardKindsAreReadWithEveryKey)
 {
     Profile p;

@@ -84,6 +84,7 @@ void read_ports(ProfileReader& t, Profile::Ports& p)
 {
     t.boolean("com1", p.com1);
     t.boolean("com2", p.com2);
+    t.boolean("com3", p.com3);
     t.boolean("lpt1", p.lpt1);
 }
 
@@ -131,6 +132,27 @@ void read_printer(ProfileReader& t, Profile::Printer& p)
     t.boolean("select_held", p.select_held);
     t.choice("bidirectional", p.bidirectional, kPrinterBidirectional);
     t.choice("control_readback", p.control_readback, kPrinterControlReadback);
+}
+
+constexpr Named<Profile::Serial::Attached> kSerialAttached[] = {
+    {"nothing", Profile::Serial::Attached::Nothing},
+    {"wrap_plug", Profile::Serial::Attached::WrapPlug},
+    {"board_cable", Profile::Serial::Attached::BoardCable},
+    {"card_modem", Profile::Serial::Attached::CardModem},
+};
+
+constexpr Named<Profile::Serial::ModemLine> kModemLines[] = {
+    {"modem", Profile::Serial::ModemLine::Modem},
+    {"dial_tester", Profile::Serial::ModemLine::DialTester},
+    {"none", Profile::Serial::ModemLine::None},
+};
+
+void read_serial(ProfileReader& t, Profile::Serial& s)
+{
+    t.choice("com1", s.com[0], kSerialAttached);
+    t.choice("com2", s.com[1], kSerialAttached);
+    t.choice("com3", s.com[2], kSerialAttached);
+    t.choice("modem_line", s.modem_line, kModemLines);
 }
 
 // [[firmware.setup_item]] changes the value of an item, adds one the machine has, or with present = false
@@ -261,6 +283,7 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("keyboard", [&](ProfileReader& t) { read_keyboard(t, p.keyboard); });
     file.table("video", [&](ProfileReader& t) { read_video(t, p.video); });
     file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
+    file.table("serial", [&](ProfileReader& t) { read_serial(t, p.serial); });
     file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });
     file.table("system_registers", [&](ProfileReader& t) { read_system_registers(t, p.system_registers); });
     file.table("boot_rom", [&](ProfileReader& t) { read_boot_rom(t, p.boot_rom); });

@@ -97,6 +97,7 @@ struct Profile {
     struct Ports {
         bool com1 = true;
         bool com2 = false;
+        bool com3 = false; // at 3E8h, IRQ 5 (the card modem's port on the models that have one)
         bool lpt1 = true;
         friend bool operator==(const Ports&, const Ports&) = default;
     };
@@ -142,6 +143,19 @@ struct Profile {
         Bidirectional bidirectional = Bidirectional::Ecp;
         ControlReadback control_readback = ControlReadback::Pins;
         friend bool operator==(const Printer&, const Printer&) = default;
+    };
+    // [serial]: what hangs on each serial connector, COM1 to COM3 (the ports [ports] fits).
+    struct Serial {
+        // Nothing; the serial wrap plug; one end of the board-to-board cable, which joins COM1 and COM2 when both
+        // name it (an end that only one names hangs loose); the card modem, answering AT commands.
+        enum class Attached { Nothing, WrapPlug, BoardCable, CardModem };
+        // Where the card modem's telephone line goes: to another modem, which answers a call and sends back what
+        // it receives, and calls a modem set to answer; to a dial tester, which takes the dialling and never
+        // answers; or nowhere (no dial tone).
+        enum class ModemLine { Modem, DialTester, None };
+        std::array<Attached, 3> com{};
+        ModemLine modem_line = ModemLine::Modem;
+        friend bool operator==(const Serial&, const Serial&) = default;
     };
     // [firmware]: the maker's setup items and the other firmware services the programs call.
     struct Firmware {
@@ -239,6 +253,7 @@ struct Profile {
     Keyboard keyboard{};
     Video video{};
     Printer printer{};
+    Serial serial{};
     Firmware firmware{};
     SystemRegisters system_registers{};
     BootRom boot_rom{};

@@ -248,7 +248,8 @@ address = 0
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
      R"(hard_disk.write_fault, hard_disk.time_out, hard_disk.bad_track, hard_disk.alias, hard_disk.slow_access, )"
      R"(memory.alias, memory.parity_error, )"
-     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, pc_card.no_power, pc_card.stuck_line)"},
+     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, )"
+     R"(serial.no_cts, serial.wrong_irq, serial.peer_stops, pc_card.no_power, pc_card.stuck_line)"},
     {"PcCardUnknownCard", R"([pc_card.controller0]
 present = true
 socket_a = "modem"
@@ -377,7 +378,14 @@ image = "d.img"
 [ports]
 com1 = false
 com2 = true
+com3 = true
 lpt1 = false
+
+[serial]
+com1 = "wrap_plug"
+com2 = "board_cable"
+com3 = "card_modem"
+modem_line = "dial_tester"
 
 [system_registers]
 00 = 0x12
@@ -425,7 +433,10 @@ command = "TEST /R"
     expected.floppy[1] = {.type = FloppyType::M1_2, .image = "b.img"};
     expected.hard_disk[0] = {.present = false, .cylinders = 4096, .heads = 16, .sectors = 63, .image = "c.img"};
     expected.hard_disk[1] = {.present = true, .cylinders = 1, .heads = 1, .sectors = 1, .image = "d.img"};
-    expected.ports = {.com1 = false, .com2 = true, .lpt1 = false};
+    expected.ports = {.com1 = false, .com2 = true, .com3 = true, .lpt1 = false};
+    expected.serial = {.com = {Profile::Serial::Attached::WrapPlug, Profile::Serial::Attached::BoardCable,
+                               Profile::Serial::Attached::CardModem},
+                       .modem_line = Profile::Serial::ModemLine::DialTester};
     expected.system_registers.values[0x00] = 0x12;
     expected.system_registers.values[0xDA] = 0x03;
     expected.system_registers.values[0xFF] = 0xFF;
