@@ -154,7 +154,25 @@ expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
 # The PCB test: the machine type confirmed, one pass (Enter for the HARD DISK TEST item's read order, forward;
 # the EXPANSION TEST item's speaker step confirmed for each slot), the verdict, LOG UTILITIES, and the program
 # ends.
-run pcb-test 3 --keys 'screen Enter Enter Enter Enter screen Enter screen "3"'
+# The board sits in the PCB jig: wrap plugs on both serial channels the PCB list tests.
+cat >"$work/pcb-jig.toml" <<'TOML'
+[ports]
+com2 = true
+
+[serial]
+com1 = "wrap_plug"
+com2 = "wrap_plug"
+TOML
+run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter Enter screen Enter screen "3"'
 expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
 expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
+
+# TOSVREK: ERROR STOP YES in the SYSTEM TEST's window, then KEYBOARD TEST 01 through its overlay to HALT
+# OPERATION, Test end, and the record on the LOG UTILITIES page.
+"$pcdiag" TOSVREK --work "$work/tosvrek" \
+  --keys '"01" "01" "01" "03" Enter Esc Esc "03" "01" "01" until:"HALT OPERATION" screen Enter Esc Esc "04"' \
+  --dump-screen >"$work/tosvrek.out" 2>"$work/tosvrek.err" || { echo "FAIL tosvrek: exit $?"; cat "$work/tosvrek.err"; fail=1; }
+expect tosvrek ' [ HALT OPERATION ] ' "the keyboard overlay's error"
+expect tosvrek 'DETAILS=NOT AVAILABLE' "the overlay's detail text"
+expect tosvrek '000 KBD01     0000   000   00000000 00       00' "the LOG UTILITIES page"
 exit $fail

@@ -8,7 +8,9 @@
 #include "machine/core/signals.h"
 #include "machine/devices/ata.h"
 #include "machine/devices/boot_rom.h"
+#include "machine/devices/board_status_ports.h"
 #include "machine/devices/cache_port.h"
+#include "machine/devices/kanji_rom.h"
 #include "machine/devices/chipset_config.h"
 #include "machine/devices/cmos_rtc.h"
 #include "machine/devices/controller_registers.h"
@@ -78,6 +80,9 @@ Machine::Machine(const Profile& profile, MachineFiles files)
                                    setup_store);
     ata_ = &add<AtaController>(clock(), profile_);
     pc_card_ = &add<PcCardController>(profile_, pc_card_disk(profile_));
+    auto& status_ports = add<BoardStatusPorts>(profile_.video.type_port);
+    status_ports.port_b = [this] { return port_b_->in8(0x61); };
+    if (profile_.kanji_rom.fitted) add<KanjiRom>();
     if (!files_.work_dir.empty()) cmos_->load(files_.work_dir / "cmos.bin");
     wire();
     power_cycle();

@@ -299,4 +299,10 @@ void Core::idle()
     deliver_interrupts();
 }
 
+void Core::hang()
+{
+    cpu_.cli();
+    for (;;) idle();
+}
+
 } // namespace machine

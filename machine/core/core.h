@@ -137,6 +137,9 @@ public:
     void poll();
     // The program waits for input: the host runs until it hands the machine back.
     void idle();
+    // An endless loop with interrupts off, as a program halts the machine for good: the run stops as at a wait
+    // for a key, and only a power cycle (or the host's end) takes the machine out of it.
+    [[noreturn]] void hang();
 
     // --- the host's side ---
     // Keys the host pressed, as key words (scan code high, character low), oldest first. The keyboard takes

@@ -106,6 +106,7 @@ void read_video(ProfileReader& t, Profile::Video& v)
     t.integer("display_type", v.display_type, 0, 15);
     t.integer("switch_setting", v.switch_setting, 0, 15);
     t.choice("output", v.output, kDisplayOutputs);
+    t.integer("type_port", v.type_port, 0, 7);
 }
 
 constexpr Named<Profile::Printer::Attached> kPrinterAttached[] = {
@@ -282,6 +283,7 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("ports", [&](ProfileReader& t) { read_ports(t, p.ports); });
     file.table("keyboard", [&](ProfileReader& t) { read_keyboard(t, p.keyboard); });
     file.table("video", [&](ProfileReader& t) { read_video(t, p.video); });
+    file.table("kanji_rom", [&](ProfileReader& t) { t.boolean("fitted", p.kanji_rom.fitted); });
     file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
     file.table("serial", [&](ProfileReader& t) { read_serial(t, p.serial); });
     file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });

@@ -121,6 +121,8 @@ struct Profile {
         std::uint8_t display_type = 1; // the maker's display type (INT 10H AH=70h, 72h): 0 plasma, 1 colour, 2 LCD
         std::uint8_t switch_setting = 9; // the adapter's configuration switches (INT 10H AH=12h BL=10h, CL)
         DisplayOutput output = DisplayOutput::Lcd; // where the panel controller sends the picture (AX=5F50h)
+        // The display type the older boards report in bits 0-2 of port 40D1h (0-7).
+        std::uint8_t type_port = 0;
         friend bool operator==(const Video&, const Video&) = default;
     };
     // [printer]: what hangs on the parallel port.
@@ -238,6 +240,11 @@ struct Profile {
         bool test_file = true;
         friend bool operator==(const PcCard&, const PcCard&) = default;
     };
+    // [kanji_rom]: the Kanji ROM board of the older machines, its banks switched by a write to E000:0000.
+    struct KanjiRom {
+        bool fitted = false;
+        friend bool operator==(const KanjiRom&, const KanjiRom&) = default;
+    };
     struct Start {
         std::string command{}; // empty: the launcher's program and command tail
         friend bool operator==(const Start&, const Start&) = default;
@@ -259,6 +266,7 @@ struct Profile {
     BootRom boot_rom{};
     PsuMicro psu_micro{};
     PcCard pc_card{}; // none: a plain AT has no PC Card controller
+    KanjiRom kanji_rom{};
     std::vector<Fault> faults{}; // a file's faults are added to these
     Dos dos{};
     Start start{};

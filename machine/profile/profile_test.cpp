@@ -450,6 +450,16 @@ command = "TEST /R"
     EXPECT_EQ(p, expected);
 }
 
+TEST(Profile, TheOlderBoardsKeys)
+{
+    Profile p;
+    apply_profile_text(p, "[video]\ntype_port = 3\n[kanji_rom]\nfitted = true\n", "x.toml");
+    EXPECT_EQ(p.video.type_port, 3);
+    EXPECT_TRUE(p.kanji_rom.fitted);
+    EXPECT_EQ(error_of("[video]\ntype_port = 8\n"), "x.toml:2: video.type_port = 8 is out of range 0..7");
+    EXPECT_EQ(error_of("[kanji_rom]\nfitted = 1\n"), "x.toml:2: kanji_rom.fitted must be true or false");
+}
+
 TEST(Profile, StuckBitFaultsAreAddedInFileOrder)
 {
     Profile p;

@@ -267,7 +267,10 @@ TEST(HurvelLineTest, FloppyFaultGivesNoGood)
 TEST(HurvelPcbTest, OnePassToMsDos)
 {
     for (const bool second_disk : {false, true}) {
+        // The board sits in the PCB jig: wrap plugs on both serial channels the PCB list tests.
         machine::Profile profile = models::hurvel::default_machine();
+        profile.ports.com2 = true;
+        profile.serial.com[0] = profile.serial.com[1] = machine::Profile::Serial::Attached::WrapPlug;
         profile.hard_disk[1].present = second_disk;
         Line l("3", profile);
         const std::uint8_t disks = second_disk ? 2 : 1;
