@@ -21,6 +21,7 @@ expect() {
 floppy='Enter Down Down Down Down Enter'  # DIAGNOSTIC TEST, FLOPPY DISK TEST
 memory='Enter Down Enter'                 # DIAGNOSTIC TEST, MEMORY TEST
 display='Enter Down Down Down Enter'      # DIAGNOSTIC TEST, DISPLAY TEST
+harddisk='Enter Down Down Down Down Down Down Down Enter'  # DIAGNOSTIC TEST, HARD DISK TEST
 
 # FLOPPY DISK sub-test 01 on drive 1 (2HD, 1.44 MB mode, start track 0), TEST LOOP NO: the result stays.
 run floppy-pass --keys "$floppy \"1\" Enter \"3\" Enter \"2\" Enter Enter Enter Right Enter" --dump-screen
@@ -68,6 +69,36 @@ run memory-fault --machine "$work/stuck-bit.toml" --keys "$memory Enter Right En
 expect memory-fault 'WRITE DATA: 55        READ  DATA : 5D' "the data of the error"
 expect memory-fault 'ADDRESS   : 00085432  STATUS     : 0FF' "the status box of the error"
 expect memory-fault '     DATA COMPARE ERROR' "the error line"
+# HARD DISK sub-test 01 on drive 1 (the firmware's retries, no dump, no detail line), TEST LOOP NO.
+run harddisk-pass --keys "$harddisk \"1\" Enter Enter Enter Enter Enter Right Enter" --dump-screen
+expect harddisk-pass 'HARD DISK TEST    COMPLETED' "the run's state"
+expect harddisk-pass 'PASS COUNT: 00000     ERROR COUNT: 00000' "the counts"
+expect harddisk-pass 'SUB-TEST MENU :' "the sub-test menu"
+
+# An ECC error at cylinder 100, head 2, sector 7: the track's read fails for good and the failing-sector search
+# names the sector; the log page, the printed log and the floppy log (LOG UTILITIES 7, cylinder 79 of drive A,
+# head 1, sector 1) hold the record with the controller's bytes.
+cat >"$work/ecc.toml" <<'TOML'
+[[fault]]
+kind = "hard_disk.bad_sector"
+drive = "C"
+cylinder = 100
+head = 2
+sector = 7
+status = "ecc"
+TOML
+run harddisk-fault --machine "$work/ecc.toml" --printer "$work/hd-printed.txt" \
+  --keys "$harddisk \"1\" Enter Enter Enter Enter Enter Right Enter until:\"HALT OPERATION\" screen \"1\"
+          Esc Esc Down Down Down Down Enter screen \"7\" \"5\" \"3\" Esc"
+expect harddisk-fault 'ADDRESS   : 01000207  STATUS     : 110' "the status box of the error"
+expect harddisk-fault '     HDD - ECC ERROR' "the error line"
+expect harddisk-fault '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' "the LOG UTILITIES page"
+grep -qF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' "$work/hd-printed.txt" ||
+  { echo "FAIL harddisk-fault: the printed log"; cat "$work/hd-printed.txt"; fail=1; }
+dd if="$work/harddisk-fault/HURVEL-A.img" bs=512 skip=$(( (79 * 2 + 1) * 18 )) count=1 2>/dev/null |
+  grep -qaF '001 HDD01R 0000  110 01000207 00 00 5140 HDD - ECC ERROR' ||
+  { echo "FAIL harddisk-fault: the floppy log"; fail=1; }
+
 # ASYNC TEST sub-test 01 on channel 1, which has the wrap plug, TEST LOOP NO: the result stays.
 async='Enter Down Down Down Down Down Down Enter' # DIAGNOSTIC TEST, ASYNC TEST
 run async-pass --keys "$async Enter Right Enter Enter" --dump-screen
@@ -146,8 +177,9 @@ expect line-test '[ HV40E01-A01 ] .....  HV4000M' "the verdict page's part-numbe
 expect line-test 'PASS COUNT = 00002' "the run's passes in LOG UTILITIES"
 expect line-test 'Press [F4]-[F10] key' "the line test menu after the Exit"
 
-# The PCB test: the machine type confirmed, one pass (the DISPLAY TEST item's two screens and the EXPANSION TEST
-# item's speaker step for each slot confirmed), the verdict, LOG UTILITIES, and the program ends.
+# The PCB test: the machine type confirmed, one pass (the DISPLAY TEST item's two screens, Enter for the HARD
+# DISK TEST item's read order, forward, and the EXPANSION TEST item's speaker step for each slot), the verdict,
+# LOG UTILITIES, and the program ends.
 # The board sits in the PCB jig: wrap plugs on both serial channels the PCB list tests.
 cat >"$work/pcb-jig.toml" <<'TOML'
 [ports]
@@ -157,7 +189,7 @@ com2 = true
 com1 = "wrap_plug"
 com2 = "wrap_plug"
 TOML
-run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter Enter Enter screen Enter screen "3"'
+run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter Enter Enter Enter screen Enter screen "3"'
 expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
 expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
 

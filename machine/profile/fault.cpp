@@ -102,6 +102,35 @@ Fault read_hard_disk_seek_error(ProfileReader& t)
     return f;
 }
 
+Fault read_hard_disk_bad_track(ProfileReader& t)
+{
+    HardDiskBadTrackFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
+    t.integer("head", f.head, 0, 15, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
+    return f;
+}
+
+Fault read_hard_disk_alias(ProfileReader& t)
+{
+    HardDiskAliasFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
+    t.integer("alias_of", f.alias_of, 0, 4095, Need::Required);
+    return f;
+}
+
+// A sector's delay stays within the BIOS's wait for one sector.
+Fault read_hard_disk_slow_access(ProfileReader& t)
+{
+    HardDiskSlowAccessFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("delay_ms", f.delay_ms, 1, 5000, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
+    return f;
+}
+
 // The kinds that name only a drive and a count.
 template <class Kind>
 Fault read_hard_disk_drive_fault(ProfileReader& t)
@@ -236,6 +265,9 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"hard_disk.not_ready", read_hard_disk_drive_fault<HardDiskNotReadyFault>},
     {"hard_disk.write_fault", read_hard_disk_drive_fault<HardDiskWriteFault>},
     {"hard_disk.time_out", read_hard_disk_drive_fault<HardDiskTimeOutFault>},
+    {"hard_disk.bad_track", read_hard_disk_bad_track},
+    {"hard_disk.alias", read_hard_disk_alias},
+    {"hard_disk.slow_access", read_hard_disk_slow_access},
     {"memory.alias", read_memory_alias},
     {"memory.parity_error", read_parity_error},
     {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},

@@ -100,6 +100,37 @@ struct HardDiskTimeOutFault {
     friend bool operator==(const HardDiskTimeOutFault&, const HardDiskTimeOutFault&) = default;
 };
 
+// kind = "hard_disk.bad_track": the track at `cylinder`, `head` of hard disk `drive` (the drive's own numbering)
+// carries the bad-track mark: every command that reaches a sector of it fails so (BIOS status 0Bh), `times`
+// times (0: for good).
+struct HardDiskBadTrackFault {
+    std::uint8_t drive = 0;
+    std::uint16_t cylinder = 0;
+    std::uint8_t head = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskBadTrackFault&, const HardDiskBadTrackFault&) = default;
+};
+
+// kind = "hard_disk.alias": a broken cylinder address line of hard disk `drive`: cylinder `cylinder` (the drive's
+// own numbering) is no place of its own but reaches the sectors of cylinder `alias_of` (what is written at one
+// reads back at the other).
+struct HardDiskAliasFault {
+    std::uint8_t drive = 0;
+    std::uint16_t cylinder = 0;
+    std::uint16_t alias_of = 0;
+    friend bool operator==(const HardDiskAliasFault&, const HardDiskAliasFault&) = default;
+};
+
+// kind = "hard_disk.slow_access": hard disk `drive` struggles with every sector it reaches: each takes `delay_ms`
+// longer to pass under the head (the drive reads it again until it settles), the first `times` sectors (0: for
+// good). The data is right; only the time shows it.
+struct HardDiskSlowAccessFault {
+    std::uint8_t drive = 0;
+    std::uint16_t delay_ms = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskSlowAccessFault&, const HardDiskSlowAccessFault&) = default;
+};
+
 // kind = "memory.alias": a broken address line: the `length` bytes from `address` are not cells of their own
 // but answer for the same number of bytes from `alias_of` (what is written at one shows at the other). Both
 // ranges are whole 4 KB pages of installed RAM.
@@ -214,7 +245,8 @@ struct PcCardStuckLineFault {
 
 using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault,
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
-                           HardDiskTimeOutFault, MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
+                           HardDiskTimeOutFault, HardDiskBadTrackFault, HardDiskAliasFault, HardDiskSlowAccessFault,
+                           MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
                            CacheNoSpeedUpFault, CacheDisconnectedFault, SerialNoCtsFault, SerialWrongIrqFault,
                            SerialPeerStopsFault, VideoPlaneStuckBitFault, VideoBankStuckBitFault,
                            VideoDacStuckBitFault, PcCardNoPowerFault, PcCardStuckLineFault>;

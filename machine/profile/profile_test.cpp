@@ -246,7 +246,8 @@ address = 0
 )",
      R"(x.toml:2: fault.kind "memory.stuck_byte" is not one of memory.stuck_bit, floppy.bad_sector, )"
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
-     R"(hard_disk.write_fault, hard_disk.time_out, memory.alias, memory.parity_error, )"
+     R"(hard_disk.write_fault, hard_disk.time_out, hard_disk.bad_track, hard_disk.alias, hard_disk.slow_access, )"
+     R"(memory.alias, memory.parity_error, )"
      R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, )"
      R"(serial.no_cts, serial.wrong_irq, serial.peer_stops, video.plane_stuck_bit, video.bank_stuck_bit, )"
      R"(video.dac_stuck_bit, pc_card.no_power, pc_card.stuck_line)"},

@@ -261,9 +261,9 @@ TEST(HurvelLineTest, FloppyFaultGivesNoGood)
 }
 
 // "HURVEL 3": the big U and S, Enter, one pass of the PCB list (its DISPLAY TEST item 42h shows its two screens
-// until Enter, its EXPANSION TEST item asks for the Enter of its speaker step), the verdict without the
-// part-number line, Enter, LOG UTILITIES, Exit, and back to MS-DOS with the BIOS hard-disk count as the machine
-// had it.
+// until Enter, its HARD DISK TEST item asks for the read order, which Enter takes as forward, and its EXPANSION
+// TEST item for the Enter of its speaker step), the verdict without the part-number line, Enter, LOG UTILITIES,
+// Exit, and back to MS-DOS with the BIOS hard-disk count as the machine had it.
 TEST(HurvelPcbTest, OnePassToMsDos)
 {
     for (const bool second_disk : {false, true}) {
@@ -286,6 +286,10 @@ TEST(HurvelPcbTest, OnePassToMsDos)
         EXPECT_EQ(l.line(0), "CHARACTER ATTRIBUTES");
         l.keys({keys::kEnter});
         EXPECT_EQ(l.video_mode(), 0x13);
+        l.keys({keys::kEnter});
+        // The address-uniqueness item asks its read order outside the line test and the running test.
+        l.s->run_until_idle();
+        EXPECT_EQ(l.line(10), "Read sequential select ?");
         l.keys({keys::kEnter});
         // The EXPANSION TEST item's speaker step, for each of the two slots the PCB run tests.
         for (int slot = 0; slot < 2; ++slot) {

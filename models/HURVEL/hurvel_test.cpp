@@ -70,7 +70,7 @@ TEST(Hurvel, UnitRecordBytes)
         {Slot::Fdd, {'0', 79, 2, 9, 3, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0}},
         {Slot::Printer, {0x01, 0, 0, 0, 0, 0, 0, 0}},
         {Slot::Rs232c, {0x07, 0, 0, 0, 0, 0, 0, 0}},
-        {Slot::Hdd, {'0', 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}},
+        {Slot::Hdd, {'1', 0x66, 0x02, 4, 0x11, 3, 0x11, 0, 0, 0x66, 0x02, 0}},
     };
     for (const auto& c : cases) {
         const auto& header = models::hurvel::model().header;
