@@ -23,6 +23,8 @@ int partition_table(Input data);   // a hard disk's first sectors: the DOS parti
 int program_header(Input data);    // the first bytes of a program file, and EXEC of the file
 int cmos_file(Input data);         // the work folder's cmos.bin
 int setup_store(Input data);       // the work folder's setup_items.txt
+int child_list(Input data);        // TOSVREK's child list file (TOSVREK.CLD) as its menu takes it
+int item_files(Input data);        // TOSVREK's Parameter file and ItemTableFile on its floppy, read at its start
 
 struct Target {
     std::string_view name; // as in fuzz/corpus/NAME and fuzz/regressions/NAME
@@ -33,6 +35,7 @@ inline constexpr Target kTargets[] = {
     {"profile", profile_text},       {"key_script", key_script},   {"command_tail", command_tail},
     {"fat", fat_volume},             {"partition", partition_table}, {"program_header", program_header},
     {"cmos", cmos_file},             {"setup_store", setup_store},
+    {"child_list", child_list},      {"item_files", item_files},
 };
 
 // Stops the process with `what` on stderr: the input broke a promise (see above).

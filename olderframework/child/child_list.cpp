@@ -18,12 +18,21 @@ bool executable_extension(std::string_view ext)
     return upper == "EXE" || upper == "COM";
 }
 
+// The menu draws an entry's bytes as they are: a control byte would show as a glyph, and a NUL ends its row.
+bool control_byte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 } // namespace
 
 std::optional<std::string> program_name(std::string_view name)
 {
     const auto dot = name.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot > 8) return std::nullopt;
+    for (const char c : name)
+        if (control_byte(c)) return std::nullopt;
     if (!executable_extension(name.substr(dot + 1))) return std::nullopt;
     std::string fcb(name.substr(0, dot));
     for (char& c : fcb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -66,6 +75,8 @@ std::vector<ChildEntry> parse_child_list(std::string_view text)
         if (eof != std::string::npos) comment.resize(eof);
         // A longer comment is cut; the rest of its line is not read as a line of its own.
         if (comment.size() > kCommentChars) comment.resize(kCommentChars);
+        for (char& ch : comment)
+            if (control_byte(ch)) ch = ' ';
         std::string entry(name);
         entry.resize(12, ' ');
         entry += "    ";

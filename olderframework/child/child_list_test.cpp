@@ -33,6 +33,9 @@ TEST(ChildList, LinesGiveEntriesAndTheRestIsSkipped)
          "LONG.EXE " + long_comment + "\r\nNEXT.EXE\r\n",
          {"LONG.EXE        " + std::string(54, 'c'), "NEXT.EXE"}},
         {"1Ah ends the list", "A.EXE\r\n\x1A" "B.EXE\r\n", {"A.EXE"}},
+        {"control bytes in a comment show as blanks", std::string("A.EXE one\ttwo\0three\x07\r\n", 22),
+         {"A.EXE           one two three"}},
+        {"a control byte in a name: no program", "\x07" "A.EXE\r\nB\nC.EXE\r\nD.EXE\r\n", {"D.EXE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,6 +60,7 @@ TEST(ChildList, ProgramNamesInFileControlBlockForm)
     EXPECT_EQ(program_name("FOO.BAT"), std::nullopt);
     EXPECT_EQ(program_name(".EXE"), std::nullopt);
     EXPECT_EQ(program_name("NOEXT"), std::nullopt);
+    EXPECT_EQ(program_name("A\x01.EXE"), std::nullopt);
 }
 
 } // namespace
