@@ -76,6 +76,7 @@ void Video::reset()
     blt_select_ = 0;
     blt_low_ = 0;
     blt_.fill(0);
+    ext_[kExtVramConfig] = profile_.video.vram_config;
     // The output the panel controller comes up with; the maker's BIOS function 5F51h moves it.
     switch (profile_.video.output) {
     case DisplayOutput::Lcd: ext_[kExtOutputSelect] = 0x02; break;

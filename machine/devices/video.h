@@ -53,6 +53,7 @@ public:
     static constexpr Nanos kLineTime = 31'778;
 
     // The maker's extended registers that the video BIOS keeps its settings in.
+    static constexpr std::uint8_t kExtVramConfig = 0x04;   // bit 0: the monochrome panel's smaller memory
     static constexpr std::uint8_t kExtOutputSelect = 0x31; // bit 1 LCD, bit 3 external CRT
     static constexpr std::uint8_t kExtStateLow = 0x32;     // the double-byte display state word
     static constexpr std::uint8_t kExtStateHigh = 0x33;

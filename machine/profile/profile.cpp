@@ -105,6 +105,7 @@ void read_video(ProfileReader& t, Profile::Video& v)
     t.integer("display_type", v.display_type, 0, 15);
     t.integer("switch_setting", v.switch_setting, 0, 15);
     t.choice("output", v.output, kDisplayOutputs);
+    t.integer("vram_config", v.vram_config, 0, 255);
 }
 
 constexpr Named<Profile::Printer::Attached> kPrinterAttached[] = {

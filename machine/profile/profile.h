@@ -120,6 +120,9 @@ struct Profile {
         std::uint8_t display_type = 1; // the maker's display type (INT 10H AH=70h, 72h): 0 plasma, 1 colour, 2 LCD
         std::uint8_t switch_setting = 9; // the adapter's configuration switches (INT 10H AH=12h BL=10h, CL)
         DisplayOutput output = DisplayOutput::Lcd; // where the panel controller sends the picture (AX=5F50h)
+        // The maker's extended register 04h at power-on; bit 0 set: the smaller video memory fitted with the
+        // monochrome panel.
+        std::uint8_t vram_config = 0x00;
         friend bool operator==(const Video&, const Video&) = default;
     };
     // [printer]: what hangs on the parallel port.
