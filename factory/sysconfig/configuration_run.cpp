@@ -57,6 +57,7 @@ void blank_fields(framework::ModelProgram& p)
     for (ConfigText t : {ConfigText::Fdd120, ConfigText::Fdd144}) blank(t, field::kMediaResult, 2);
     for (ConfigText t : {ConfigText::Notch720, ConfigText::Notch120, ConfigText::Notch144}) blank(t, field::kNotch, 2);
     blank(ConfigText::HardDisk, field::kHddClass, 2);
+    blank(ConfigText::HardDisk, field::kActual, 3);
 }
 
 std::optional<BoardConfig> ask_cpu_number(framework::ModelProgram& p)

@@ -75,7 +75,7 @@ void place_configuration_texts(ImageBuilder& b, const FactoryForm& form)
     list(ConfigText::Printer, {{8, 0, " 4.Printer  Wrap Around Test :     "}});
     list(ConfigText::Serial, {{9, 0, " 5.Serial#A Wrap Around Test :           "}});
     list(ConfigText::HardDisk,
-         {{11, 0, " 6.HDD Test [   MB] =        :          MB (Drive(s) =   ,Read =   ,Size =   )"}});
+         {{11, 0, " 6.HDD Test [  0MB] =        :          MB (Drive(s) =   ,Read =   ,Size =   )"}});
     list(ConfigText::Timer, {{13, 0, " 7.Timer Test                :     "}});
     list(ConfigText::Keyboard, {{14, 0, " 8.KB Test                   :     "}});
     list(ConfigText::Display, {{15, 0, " 9.Display Type     =        :             [ VRAM size =    ]"}});

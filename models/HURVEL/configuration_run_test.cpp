@@ -14,6 +14,8 @@
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/standins/standins.h"
+#include "framework/program/program_testing.h"
+#include "framework/screen/screen_calls.h"
 #include "testkit/session.h"
 
 namespace {
@@ -80,13 +82,15 @@ struct ConfigurationRun {
         s->run_until_idle();
         plug.fit(s->machine());
     }
-    // Each key as the operator types it: a moment after the program asks.
+    // Each key as the operator types it: a moment after the program asks, and a moment to take it (the key
+    // travels through the keyboard controller while the line input looks at the serial port too).
     void keys(std::initializer_list<std::uint16_t> words)
     {
         for (const std::uint16_t w : words) {
             s->run_until_idle();
             s->advance(kSecond / 4);
             s->press(w);
+            s->advance(kSecond / 4);
             s->run_until_idle();
         }
     }
@@ -169,7 +173,7 @@ TEST(ConfigurationRun, EveryLinePassesAndThePassIsKeptOnTheDiagnosticsDisk)
     EXPECT_EQ(r.line(7), "            [2HD 1.44MB]     :   OK     Notch signal = OK");
     EXPECT_EQ(r.line(8), " 4.Printer  Wrap Around Test :   OK");
     EXPECT_EQ(r.line(9), " 5.Serial#A Wrap Around Test :   OK  COM1");
-    EXPECT_EQ(r.line(11), " 6.HDD Test [   MB] = 1      :   OK     MB (Drive(s) = OK,Read = OK,Size = OK)");
+    EXPECT_EQ(r.line(11), " 6.HDD Test [  0MB] = 1      :   OK     MB (Drive(s) = OK,Read = OK,Size = OK)");
     EXPECT_EQ(r.line(13), " 7.Timer Test                :   OK");
     EXPECT_EQ(r.line(14), " 8.KB Test                   :   OK");
     EXPECT_EQ(r.line(15), " 9.Display Type     = STNM   :   OK  STNM  [ VRAM size = OK ]");
@@ -192,6 +196,131 @@ TEST(ConfigurationRun, EveryLinePassesAndThePassIsKeptOnTheDiagnosticsDisk)
     r.keys({keys::kEnter});
     EXPECT_TRUE(r.runs_until("Line test menu")) << "the media detection of the menu's start";
     EXPECT_EQ(r.log_sector()[kFunctionAt], 0) << "the run is over";
+}
+
+// Without the serial wrap plug every send times out: the serial line shows 01 and the page is NG. The page beeps
+// until a key: 'x' runs the whole test again from the CPU number; 'S' accepts the NG page as a pass.
+TEST(ConfigurationRun, AMissingSerialPlugIsNgAndTheOperatorRerunsOrAcceptsIt)
+{
+    ConfigurationRun r(line_machine(), false);
+    r.run_to_keyboard("10a8");
+    r.run_to_verdict();
+    EXPECT_EQ(r.line(9), " 5.Serial#A Wrap Around Test :   01  COM1");
+    EXPECT_EQ(r.line(24), "*** System Configuration Test:   NG");
+    r.keys({0x2D78}); // 'x'
+    EXPECT_TRUE(r.runs_until("Press CPU number (CPU0nnnn) = ")) << r.s->screen().text();
+    r.type("10a8");
+    r.keys({keys::kEnter});
+    r.swap_in(machine::FloppyType::K720);
+    r.swap_in(machine::FloppyType::M1_2);
+    r.swap_in(machine::FloppyType::M1_44);
+    r.run_to_verdict();
+    EXPECT_EQ(r.line(9), " 5.Serial#A Wrap Around Test :   01  COM1") << "the rerun checks every line again";
+    EXPECT_EQ(r.line(5), " 3.FDD Test [2DD  720KB]     :   OK     Notch signal = OK");
+    r.keys({0x1F53}); // 'S'
+    EXPECT_TRUE(r.shows("Reinsert DIAGNOSTIC disk in drive A"));
+    r.put_back_diagnostics();
+    r.keys({keys::kEnter});
+    EXPECT_EQ(r.log_sector()[kFunctionAt], 1) << "accepted as a pass";
+}
+
+// The CPU number: 'Q' lists the numbers and asks again; fewer than four characters, and a number the table does
+// not hold (its letters are lower case), ask again.
+TEST(ConfigurationRun, OnlyANumberOfTheTableIsTaken)
+{
+    ConfigurationRun r;
+    r.keys({keys::function_key(6), keys::kEsc});
+    EXPECT_EQ(r.line(12), "Press CPU number (CPU0nnnn) =");
+    r.keys({0x1051, keys::kEnter}); // 'Q'
+    EXPECT_EQ(r.line(0), "  CPU0xxxx 10a8 10e8 11a8 11e8 12a8 12e8");
+    EXPECT_EQ(r.line(5), "           FDD/250MB/330MB/500MB/JAPAN");
+    for (const char* refused : {"10a", "10A8", "99z9"}) {
+        r.type(refused);
+        r.keys({keys::kEnter});
+        EXPECT_TRUE(r.shows("Press CPU number (CPU0nnnn) =")) << refused;
+        EXPECT_FALSE(r.shows("media!")) << refused;
+    }
+    r.type("20e4");
+    r.keys({keys::kEnter});
+    EXPECT_TRUE(r.runs_until("Set 2DD[ 720KB]media!")) << r.s->screen().text();
+    EXPECT_EQ(r.s->floppy_sector(0, kLineCylinder, 1, 1)[kBoardIndexAt], 7) << "kept before the checks";
+}
+
+// A board of another class, memory and layout than the machine: each difference is its own NG line.
+TEST(ConfigurationRun, ABoardTheMachineDoesNotMatch)
+{
+    ConfigurationRun r;
+    r.run_to_keyboard("20e4"); // 250 MB, 4 MB, European, monochrome panel
+    r.type_key_sequence();
+    r.keys({0x2822, 0x2B5C, 0x0340, keys::kEnter, 0x1559, keys::kEnter, keys::kEnter});
+    EXPECT_EQ(r.line(2).substr(0, 41), " 1.Memory Size ( 4 MB )      :   NG  08MB");
+    EXPECT_EQ(r.line(4), " 2.FDD Drive(s) = 1          :   NG  2");
+    EXPECT_EQ(r.line(11), " 6.HDD Test [250MB] = 1      :   NG   20MB (Drive(s) = OK,Read = OK,Size = NG)");
+    EXPECT_EQ(r.line(14), " 8.KB Test                   :   OK");
+    EXPECT_EQ(r.line(24), "*** System Configuration Test:   NG");
+}
+
+// The clock the test set to the new year's eve is the machine's own again afterwards, moved on by the test's
+// time; the Timer line saw the new year.
+TEST(ConfigurationRun, TheClockIsPutBack)
+{
+    ConfigurationRun r;
+    r.run_to_keyboard("10a8");
+    r.run_to_verdict();
+    EXPECT_EQ(r.line(13), " 7.Timer Test                :   OK");
+    machine::Machine& m = r.s->machine();
+    const auto cmos = [&m](std::uint8_t reg) {
+        m.out8(0x70, reg);
+        return m.in8(0x71);
+    };
+    EXPECT_EQ(cmos(0x09), 0x95);
+    EXPECT_EQ(cmos(0x08), 0x01);
+    EXPECT_EQ(cmos(0x07), 0x02);
+    EXPECT_EQ(cmos(0x04), 0x09) << "the profile's 09:00 and the few minutes of the test";
+}
+
+// A changed-disk answer that never settles (drive A's track 40 answers 06h for good) ends the write with 06h
+// after a bounded number of answers instead of holding the test.
+TEST(ConfigurationRun, AChangeLineThatNeverSettlesEndsTheWrite)
+{
+    machine::Profile p = line_machine();
+    p.faults.push_back(machine::FloppyBadSectorFault{.drive = 0, .cylinder = 40, .head = 0, .sector = 1, .status = 0x06});
+    ConfigurationRun r(p);
+    r.run_to_keyboard("10a8");
+    r.run_to_verdict();
+    EXPECT_EQ(r.line(5), " 3.FDD Test [2DD  720KB]     :   06     Notch signal = OK");
+    EXPECT_EQ(r.line(7), "            [2HD 1.44MB]     :   06     Notch signal = OK");
+    EXPECT_EQ(r.line(24), "*** System Configuration Test:   NG");
+}
+
+// SYSTEM TEST's version check: the firmware lines alone outside the line test; 0 when all pass (nothing drawn),
+// FFh with the four lines drawn when one is NG. A newer version passes, an older one and a microcontroller that
+// does not answer fail.
+TEST(ConfigurationRun, TheFirmwareLinesOutsideTheLineTest)
+{
+    struct Case {
+        const char* bios;
+        machine::Profile::PsuMicro::State micom;
+        std::uint8_t result;
+    };
+    using State = machine::Profile::PsuMicro::State;
+    for (const Case& c : {Case{"V1.30", State::Healthy, 0x00}, Case{"V1.31", State::Healthy, 0x00},
+                          Case{"V1.29", State::Healthy, 0xFF}, Case{"V1.30", State::NoReply, 0xFF}}) {
+        machine::Profile p = models::hurvel::default_machine();
+        p.identity.bios_version = c.bios;
+        p.psu_micro.state = c.micom;
+        int result = -1;
+        auto s = framework::testing::start_body(models::hurvel::model(), p, [&result](framework::ModelProgram& prog) {
+            result = prog.factory_modes().run_system_configuration_test(prog);
+            framework::screen::input_line(prog, 0);
+        });
+        s->run_until_idle();
+        EXPECT_EQ(result, c.result) << c.bios;
+        const std::string bios_line = s->screen().line(16);
+        if (c.result == 0) EXPECT_EQ(bios_line.find("ROM-BIOS"), std::string::npos) << "drawn only when NG";
+        else EXPECT_EQ(s->screen().line(16).substr(0, 42), std::string("10.ROM-BIOS         = V1.30  :   ") +
+                                                               (c.micom == State::Healthy ? "NG  " : "OK  ") + c.bios);
+    }
 }
 
 } // namespace
