@@ -38,10 +38,11 @@ std::uint16_t bios_index(framework::ModelProgram& p, BiosRomChoice choice)
     return 0;
 }
 
-// A microcontroller that did not answer leaves "VX.XX" or a letter after the "V".
-bool micom_answered(const std::string& version)
+// A chip that did not answer leaves the reader's placeholder ("VX.XX"), a letter or what the bus floats (FFh)
+// after the "V", each of which sorts above the digits: only a "V" and a digit is a version at all.
+bool answered(const std::string& version)
 {
-    return version.size() >= 2 && version[1] != 'X' && !std::isalpha(static_cast<unsigned char>(version[1]));
+    return version.size() >= 2 && version[0] == 'V' && std::isdigit(static_cast<unsigned char>(version[1]));
 }
 
 struct FirmwareLine {
@@ -79,8 +80,7 @@ std::uint16_t check_firmware_lines(framework::ModelProgram& p, const Configurati
         const auto actual_at = static_cast<std::uint16_t>(config_text(p, l.text) + 3 + field::kFirmwareActual);
         sc::fill_line(p, page, {.line = l.reader, .row = 0, .column = 0, .text = {}, .field = 0}, actual_at);
         const std::string actual = line.text(field::kFirmwareActual, kVersionLength);
-        bool ok = version_at_least(actual, expected);
-        if (l.reader == sc::Line::MicomVersion && !micom_answered(actual)) ok = false;
+        const bool ok = answered(actual) && version_at_least(actual, expected);
         line.set_text(field::kFirmwareResult, ok ? "OK" : "NG");
         if (!ok) ++ng;
     }

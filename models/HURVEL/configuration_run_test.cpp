@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,23 @@ TEST(ConfigurationRun, ABoardTheMachineDoesNotMatch)
     EXPECT_EQ(r.line(24), "*** System Configuration Test:   NG");
 }
 
+// The memory line adds back the 193 KB the BIOS keeps: 640 KB and 3263 KB is a 4 MB machine, one KB more or
+// less is not.
+TEST(ConfigurationRun, TheMemoryLineCountsTheBiosPart)
+{
+    for (const auto& [extended, line] : {std::pair{3263u, " 1.Memory Size ( 4 MB )      :   OK  04MB"},
+                                         std::pair{3262u, " 1.Memory Size ( 4 MB )      :   NG  03MB"},
+                                         std::pair{3264u, " 1.Memory Size ( 4 MB )      :   NG  04MB"}}) {
+        machine::Profile p = line_machine();
+        p.memory.extended_kb = extended;
+        ConfigurationRun r(p);
+        r.run_to_keyboard("20e4");
+        r.type_key_sequence();
+        r.keys({0x2822, 0x2B5C, 0x0340, keys::kEnter, 0x1559, keys::kEnter, keys::kEnter});
+        EXPECT_EQ(r.line(2).substr(0, 41), line) << extended;
+    }
+}
+
 // The clock the test set to the new year's eve is the machine's own again afterwards, moved on by the test's
 // time; the Timer line saw the new year.
 TEST(ConfigurationRun, TheClockIsPutBack)
@@ -301,14 +319,18 @@ TEST(ConfigurationRun, TheFirmwareLinesOutsideTheLineTest)
     struct Case {
         const char* bios;
         machine::Profile::PsuMicro::State micom;
+        const char* boot_rom;
         std::uint8_t result;
     };
     using State = machine::Profile::PsuMicro::State;
-    for (const Case& c : {Case{"V1.30", State::Healthy, 0x00}, Case{"V1.31", State::Healthy, 0x00},
-                          Case{"V1.29", State::Healthy, 0xFF}, Case{"V1.30", State::NoReply, 0xFF}}) {
+    // A boot ROM without a version reads what the bus floats (FFh), which sorts above any version.
+    for (const Case& c : {Case{"V1.30", State::Healthy, "V1.00", 0x00}, Case{"V1.31", State::Healthy, "V1.00", 0x00},
+                          Case{"V1.29", State::Healthy, "V1.00", 0xFF}, Case{"V1.30", State::NoReply, "V1.00", 0xFF},
+                          Case{"V1.30", State::Healthy, "", 0xFF}}) {
         machine::Profile p = models::hurvel::default_machine();
         p.identity.bios_version = c.bios;
         p.psu_micro.state = c.micom;
+        p.boot_rom.version = c.boot_rom;
         int result = -1;
         auto s = framework::testing::start_body(models::hurvel::model(), p, [&result](framework::ModelProgram& prog) {
             result = prog.factory_modes().run_system_configuration_test(prog);
@@ -318,8 +340,8 @@ TEST(ConfigurationRun, TheFirmwareLinesOutsideTheLineTest)
         EXPECT_EQ(result, c.result) << c.bios;
         const std::string bios_line = s->screen().line(16);
         if (c.result == 0) EXPECT_EQ(bios_line.find("ROM-BIOS"), std::string::npos) << "drawn only when NG";
-        else EXPECT_EQ(s->screen().line(16).substr(0, 42), std::string("10.ROM-BIOS         = V1.30  :   ") +
-                                                               (c.micom == State::Healthy ? "NG  " : "OK  ") + c.bios);
+        else EXPECT_EQ(bios_line.substr(0, 42), std::string("10.ROM-BIOS         = V1.30  :   ") +
+                                                     (std::string(c.bios) == "V1.29" ? "NG  " : "OK  ") + c.bios);
     }
 }
 
