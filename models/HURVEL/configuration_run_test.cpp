@@ -15,6 +15,7 @@
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/standins/standins.h"
+#include "factory/factory_modes.h"
 #include "framework/program/program_testing.h"
 #include "framework/screen/screen_calls.h"
 #include "testkit/session.h"
@@ -74,12 +75,16 @@ machine::Profile line_machine()
 }
 
 struct ConfigurationRun {
-    explicit ConfigurationRun(machine::Profile profile = line_machine(), bool serial_plug = true) : plug(serial_plug)
+    explicit ConfigurationRun(machine::Profile profile = line_machine(), bool serial_plug = true,
+                              const framework::ModelData* model = nullptr, std::string tail = "2")
+        : plug(serial_plug)
     {
         machine::ProgramRegistry programs;
-        programs.add(models::hurvel::program());
+        programs.add(model ? framework::testing::test_program_info(*model, profile,
+                                                                   [](framework::ModelProgram& p) { p.run(); })
+                           : models::hurvel::program());
         machine::standins::add_standins(programs);
-        s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL", "2");
+        s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL", tail);
         s->run_until_idle();
         plug.fit(s->machine());
     }
@@ -134,12 +139,12 @@ struct ConfigurationRun {
     std::vector<std::uint8_t> log_sector() { return s->floppy_sector(0, kLineCylinder, 1, 1); }
 
     // From F6 to the keyboard's checks: the setup program left, the CPU number, the media.
-    void run_to_keyboard(const std::string& cpu)
+    void run_to_keyboard(const std::string& cpu, bool with_720 = true)
     {
         keys({keys::function_key(6), keys::kEsc});
         type(cpu);
         keys({keys::kEnter});
-        swap_in(machine::FloppyType::K720);
+        if (with_720) swap_in(machine::FloppyType::K720);
         swap_in(machine::FloppyType::M1_2);
         swap_in(machine::FloppyType::M1_44);
     }
@@ -259,6 +264,29 @@ TEST(ConfigurationRun, ABoardTheMachineDoesNotMatch)
     EXPECT_EQ(r.line(11), " 6.HDD Test [250MB] = 1      :   NG   20MB (Drive(s) = OK,Read = OK,Size = NG)");
     EXPECT_EQ(r.line(14), " 8.KB Test                   :   OK");
     EXPECT_EQ(r.line(24), "*** System Configuration Test:   NG");
+}
+
+// The programs whose command line takes "P/", "S/" and "D/": the "LINE CONT=" flags skip the printer line, the
+// serial line and the 720 KB floppy line, whose fields stay blank.
+TEST(ConfigurationRun, TheSkipOptionsLeaveTheirLinesBlank)
+{
+    framework::ModelData d = models::hurvel::model();
+    d.variants.option_keys = true;
+    d.header.insert(d.header.end() - 1,
+                    framework::HeaderField{"LINE CONT=", {0, 0, 0, 'P', '/', 'S', '/', 'D', '/', 'N', 'O', 'F', 'O'},
+                                           framework::HeaderSlot::LineCont, 32});
+    factory::FactoryForm form = static_cast<const factory::Modes*>(d.factory_modes)->form();
+    form.configuration.line_cont_skips = true;
+    const factory::Modes modes(form);
+    d.factory_modes = &modes;
+    ConfigurationRun r(line_machine(), false, &d, "2 /P /S /D");
+    r.run_to_keyboard("10a8", false);
+    r.run_to_verdict();
+    EXPECT_EQ(r.line(5), " 3.FDD Test [2DD  720KB]     :          Notch signal =");
+    EXPECT_EQ(r.line(7), "            [2HD 1.44MB]     :   OK     Notch signal = OK");
+    EXPECT_EQ(r.line(8), " 4.Printer  Wrap Around Test :");
+    EXPECT_EQ(r.line(9), " 5.Serial#A Wrap Around Test :");
+    EXPECT_EQ(r.line(24), "*** System Configuration Test:   OK") << "the skipped lines count for nothing";
 }
 
 // The memory line adds back the 193 KB the BIOS keeps: 640 KB and 3263 KB is a 4 MB machine, one KB more or
