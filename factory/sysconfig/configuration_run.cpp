@@ -60,7 +60,8 @@ void blank_fields(framework::ModelProgram& p)
     blank(ConfigText::HardDisk, field::kActual, 3);
 }
 
-std::optional<BoardConfig> ask_cpu_number(framework::ModelProgram& p)
+// Asks until the number of a board of the table is typed.
+BoardConfig ask_cpu_number(framework::ModelProgram& p)
 {
     video::set_mode(p, kFortyColumns);
     for (;;) {
@@ -72,7 +73,7 @@ std::optional<BoardConfig> ask_cpu_number(framework::ModelProgram& p)
             screen::show(p, config_text(p, ConfigText::CpuList));
             continue;
         }
-        if (std::optional<BoardConfig> board = find_board(p, typed)) return board;
+        if (std::optional<BoardConfig> board = find_board(p, typed)) return *board;
     }
 }
 
@@ -237,19 +238,19 @@ unsigned run_all_checks(framework::ModelProgram& p, const ConfigurationForm& for
     ClockReading reading;
     const std::optional<ClockReading> own = read_rtc(p, reading) ? std::optional(reading) : std::nullopt;
     set_rtc(p, new_year_eve(form.year));
-    const std::optional<BoardConfig> board = ask_cpu_number(p);
-    keep_board(p, *board);
-    fill_title(p, *board);
+    const BoardConfig board = ask_cpu_number(p);
+    keep_board(p, board);
+    fill_title(p, board);
     unsigned ng = check_firmware_lines(p, form);
-    ng += check_memory_size(p, *board) ? 0 : 1;
-    ng += check_floppy_count(p, *board) ? 0 : 1;
+    ng += check_memory_size(p, board) ? 0 : 1;
+    ng += check_floppy_count(p, board) ? 0 : 1;
     ng += check_media(p, form);
     ng += check_printer(p, form);
     ng += check_serial(p, form);
-    ng += check_hard_disk(p, *board, drives) == 0 ? 0 : 1;
-    ng += check_keyboard(p, *board);
+    ng += check_hard_disk(p, board, drives) == 0 ? 0 : 1;
+    ng += check_keyboard(p, board);
     run_lock_led_test(p);
-    ng += check_display_type(p, *board);
+    ng += check_display_type(p, board);
     ng += check_clock(p, form, own);
     const bool buzzer = check_buzzer(p);
     put_verdict(config_line(p, ConfigText::Buzzer), field::kResult, buzzer);

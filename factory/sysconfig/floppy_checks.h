@@ -24,9 +24,9 @@ bool prompt_and_switch(framework::ModelProgram& p, TestMedium medium);
 bool read_fdd_notch_signal(framework::ModelProgram& p);
 // The work buffer's first 2400h bytes := 'F'.
 void fill_work_buffer(framework::ModelProgram& p);
-// `sectors` sectors of cylinder 40, head 0 written from the work buffer and read back into its second buffer:
-// 0 when they compare, the BIOS status of the failing write or read, FFh for a difference; a drive without
-// a change line answers its type in place of a status (any type but 2 fails, shown as FEh).
+// `sectors` sectors of cylinder 40, head 0 written from the work buffer (up to three tries) and read back into
+// its second buffer: 0 when they compare, the BIOS status of the failing write or read, FFh for a difference,
+// FEh for a drive whose type (INT 13H AH=15h) is not a floppy drive with a change line.
 std::uint8_t test_fdd_write_read(framework::ModelProgram& p, std::uint8_t sectors);
 
 } // namespace factory

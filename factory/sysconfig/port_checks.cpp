@@ -20,15 +20,14 @@ struct InputStep {
 constexpr OutputStep kOutput[] = {{0x5A, 0xC4, 0xC7}, {0xF7, 0xC5, 0x3F}, {0x5A, 0xC4, 0xC7}};
 constexpr InputStep kInput[] = {{0xE5, 0xF7, 0x3F}, {0xEA, 0xAD, 0x7F}, {0xE5, 0xF7, 0x3F}};
 
-// Four changes of the refresh bit of port 61h: a wait of a few microseconds that no CPU speed shortens.
+// Four changes of the refresh bit of port 61h: a wait of a few microseconds that no CPU speed shortens. Each
+// change is waited for a bounded number of polls, so a bit that never moves cannot hold the check.
 void wait_refresh_toggles(machine::Machine& m)
 {
     std::uint8_t last = m.in8(0x61) & 0x10;
-    for (int toggles = 0; toggles < 4;) {
-        bool changed = false;
-        for (std::uint32_t polls = 0; polls < 0x10000 && !changed; ++polls) changed = (m.in8(0x61) & 0x10) != last;
+    for (int toggle = 0; toggle < 4; ++toggle) {
+        for (std::uint32_t polls = 0; polls < 0x10000 && (m.in8(0x61) & 0x10) == last; ++polls) {}
         last ^= 0x10;
-        ++toggles;
     }
 }
 
