@@ -2,8 +2,10 @@
 PROGRAM ?= HURVEL
 ARGS ?=
 JOBS ?= $(shell nproc)
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test asan-test bench deps build build-asan
+.PHONY: run test asan-test bench fuzz deps build build-asan build-fuzz
 
 deps:
 	@scripts/install-deps
@@ -15,6 +17,10 @@ build: deps
 build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 
 run: build
 	./build/release/app/pcdiag $(PROGRAM) $(ARGS)
@@ -28,3 +34,7 @@ asan-test: build-asan
 # Every benchmark program in bench/, one after the other.
 bench: build
 	@set -e; for b in build/release/bench/*_bench; do echo "== $$b"; "$$b"; done
+
+# Every fuzz target for FUZZ_SECONDS each (clang, libFuzzer, ASan and UBSan): `make fuzz FUZZ_SECONDS=60`.
+fuzz: build-fuzz
+	fuzz/run $(FUZZ_SECONDS)

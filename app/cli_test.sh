@@ -109,4 +109,84 @@ grep -qF "(delete $diag for a fresh diagnostics floppy)" "$work/err" \
   || { echo "FAIL written-over floppy: no advice"; cat "$work/err"; fail=1; }
 rm "$diag"
 check 0 "fresh diagnostics floppy" "$pcdiag" HURVEL --work "$work/w" --dump-screen
+
+# Bad input from outside: one clear line and exit code 2, no hang, and the user's files as they were.
+bad=$work/bad
+mkdir -p "$bad"
+cp "$diag" "$bad/damaged.img"
+printf '\x00\x00\x00' | dd of="$bad/damaged.img" bs=1 seek=11 conv=notrunc status=none # bytes per sector 0
+head -c 100000 "$diag" >"$bad/truncated.img"
+awk 'BEGIN { srand(7); for (i = 0; i < 1474560; ++i) printf "%c", int(rand() * 256) }' >"$bad/random.img"
+printf '[memory]\nbase_kb = "640"\nextended_kb = -1\n[cpu]\nmhz = 1e9\n[drive.A]\ntype = 5\n' >"$bad/wrong.toml"
+awk 'BEGIN { for (i = 0; i < 100000; ++i) printf "Enter "; print "Entr" }' >"$bad/long.keys"
+awk 'BEGIN { for (i = 0; i < 4096; ++i) printf "%c", (i * 37 + 11) % 256 }' >"$bad/binary.keys"
+printf '"\x1b[2J\x07"' >"$bad/escape.keys"
+(cd "$bad" && sha256sum ./*) >"$work/bad.sums"
+bad_input() { # description args...: one line, exit 2, within a minute, no control byte on the terminal
+  local what=$1; shift
+  check 2 "$what" timeout 60 "$pcdiag" HURVEL --work "$work/w" "$@"
+  one_line "$what"
+  if LC_ALL=C grep -q '[[:cntrl:]]' "$work/err"; then echo "FAIL $what: control bytes on stderr"; fail=1; fi
+}
+bad_input "damaged image" --drive "A=$bad/damaged.img"
+bad_input "truncated image" --drive "A=$bad/truncated.img"
+bad_input "random floppy" --drive "A=$bad/random.img"
+bad_input "wrong profile" --machine "$bad/wrong.toml"
+bad_input "100,000 tokens" --script "$bad/long.keys"
+grep -q "long.keys:1: 'Entr'" "$work/err" \
+  || { echo "FAIL 100,000 tokens: the bad token not named"; cat "$work/err"; fail=1; }
+bad_input "binary script" --script "$bad/binary.keys"
+bad_input "escapes in a script" --script "$bad/escape.keys"
+grep -qF "'\"\\x1B[2J\\x07\"'" "$work/err" \
+  || { echo "FAIL escapes in a script: not shown escaped"; cat "$work/err"; fail=1; }
+bad_input "printer file a folder" --printer "$bad" --keys Enter
+(cd "$bad" && sha256sum -c --quiet "$work/bad.sums") || { echo "FAIL bad input: a user's file changed"; fail=1; }
+"$check" CHECK --work "$work/w" --keys 'Enter' --dump-screen >/dev/full 2>"$work/err"
+[ $? = 2 ] || { echo "FAIL screen to a full disk: not exit 2"; fail=1; }
+one_line "screen to a full disk"
+# A run killed in a long test keeps the screen it printed before.
+timeout 5 "$pcdiag" HURVEL --work "$work/w" --run-limit 100h \
+  --keys 'until:"MENU" screen Enter Down Enter Enter Enter' >"$work/out" 2>/dev/null
+grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL killed run: its screen was lost"; fail=1; }
+if [ "$(id -u)" != 0 ]; then # the superuser may write anything
+  touch "$work/read-only.txt" && chmod a-w "$work/read-only.txt"
+  check 2 "read-only printer file" "$pcdiag" HURVEL --work "$work/w" --printer "$work/read-only.txt" --keys Enter
+  one_line "read-only printer file"
+fi
+mkdir -p "$work/w-cmos/cmos.bin"
+check 0 "cmos.bin a folder" "$pcdiag" HURVEL --work "$work/w-cmos" --keys 'until:"MENU" Esc'
+if ls "$work/w-cmos" | grep -q part; then echo "FAIL cmos.bin a folder: a half-written file left"; fail=1; fi
+
+# A bad sector on cylinder 0 of drive B: sequential read from track 0 reports it. The 2HD mode question is
+# drive 1's alone, so drive 2's answers are one fewer: a "2" typed for it answers the start track instead, and
+# the test then rightly begins at cylinder 2.
+printf '[[fault]]\nkind = "floppy.bad_sector"\ndrive = "B"\ncylinder = 0\nhead = 0\nsector = 5\nstatus = 0x10\n' \
+  >"$work/b-cylinder-0.toml"
+floppy_b='Enter Down Down Down Down Enter "2" Enter "3" Enter'
+check 0 "bad sector on cylinder 0 of B" "$pcdiag" HURVEL --work "$work/w" --machine "$work/b-cylinder-0.toml" \
+  --keys "$floppy_b Enter Enter Right Enter until:\"HALT OPERATION\"" --dump-screen
+grep -q 'ADDRESS   : 00001     STATUS     : 210' "$work/out" \
+  || { echo "FAIL cylinder 0 of B: not reported"; cat "$work/out"; fail=1; }
+check 0 "drive B from track 2" "$pcdiag" HURVEL --work "$work/w" --machine "$work/b-cylinder-0.toml" \
+  --keys "$floppy_b \"2\" Enter Enter Right Enter screen" --dump-screen
+grep -q '^FLOPPY DISK *COMPLETED' "$work/out" && grep -q 'ERROR COUNT: 00000' "$work/out" \
+  || { echo "FAIL drive B from track 2: the pass did not complete without errors"; cat "$work/out"; fail=1; }
+
+# Runs sharing one work folder: each ends as it would alone, and the folder's files stay whole.
+shared=$work/shared
+pids=()
+for i in 1 2 3 4 5 6 7 8; do
+  "$pcdiag" HURVEL --work "$shared" --keys 'until:"MENU" Esc' >"$work/shared-$i.out" 2>&1 &
+  pids+=($!)
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" \
+    || { echo "FAIL shared work folder: run $((i + 1)) failed"; cat "$work/shared-$((i + 1)).out"; fail=1; }
+done
+if ls "$shared" | grep -q 'part\|new'; then
+  echo "FAIL shared work folder: files left half-made"; ls "$shared"; fail=1
+fi
+fsck.fat -n "$shared/HURVEL-A.img" >/dev/null || { echo "FAIL shared work folder: the floppy is damaged"; fail=1; }
+check 0 "after the shared runs" "$pcdiag" HURVEL --work "$shared" --dump-screen
+grep -q '^DIAGNOSTICS MENU :$' "$work/out" || { echo "FAIL after the shared runs: no main menu"; fail=1; }
 exit $fail

@@ -3,18 +3,24 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "console/key_script.h"
 #include "console/media_change.h"
 #include "console/screen_text.h"
+#include "console/serial_cable.h"
 #include "console/script_runner.h"
 #include "console/terminal.h"
 #include "machine/assembly/boot.h"
 #include "machine/assembly/machine.h"
 #include "machine/assembly/runner.h"
+#include "machine/core/message_text.h"
 #include "machine/disk/disk_image.h"
 #include "machine/dos/diagnostics_floppy.h"
 #include "machine/dos/dos_boot.h"
@@ -62,10 +68,14 @@ std::optional<std::vector<console::ScriptStep>> read_script(const LaunchOptions&
     std::string text = options.keys.value_or("");
     const std::string source = script_source(options);
     if (options.script) {
+        // Asked before opening: a FIFO or a device would block the open, or never end.
         std::error_code ec;
-        std::ifstream in(*options.script, std::ios::binary);
-        if (!std::filesystem::is_regular_file(*options.script, ec) || !in) {
-            err << "pcdiag: cannot read script '" << options.script->string() << "'\n";
+        const bool regular = std::filesystem::is_regular_file(*options.script, ec);
+        std::ifstream in;
+        if (regular) in.open(*options.script, std::ios::binary);
+        if (!regular || !in) {
+            err << "pcdiag: cannot read script " << machine::quoted_path(*options.script)
+                << (regular || !std::filesystem::exists(*options.script, ec) ? "" : ": not a regular file") << '\n';
             return std::nullopt;
         }
         std::ostringstream content;
@@ -112,6 +122,39 @@ std::string prepare_boot_floppy(machine::Profile& profile, const machine::Progra
     return {};
 }
 
+// The serial cable to the other pcdiag, when the options ask for one; the error in one line, or empty.
+std::string open_serial_cable(const LaunchOptions& options, machine::Machine& m,
+                              std::unique_ptr<console::SerialCable>& cable)
+{
+    if (!options.serial_listen && !options.serial_connect) return {};
+    using Side = console::SerialCable::Side;
+    std::string error;
+    cable = options.serial_listen ? console::SerialCable::open(m, Side::Listen, *options.serial_listen, error)
+                                  : console::SerialCable::open(m, Side::Connect, *options.serial_connect, error);
+    return cable ? std::string() : "serial cable: " + error;
+}
+
+// Why `file` cannot take what the program prints, or empty: it must be a regular file that may be written, or a
+// new name in a folder that may be written. Asked before the run, so that a run refused changes nothing; a FIFO
+// would block the machine's open for ever.
+std::string printer_file_problem(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    const auto cannot = [&](const std::string& why) {
+        return "cannot write the printer file " + machine::quoted_path(file) + ": " + why;
+    };
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_regular_file(status)) return cannot("not a regular file");
+        if (::access(file.c_str(), W_OK) != 0) return cannot(std::generic_category().message(errno));
+        return {};
+    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, ec)) return cannot("no folder " + machine::quoted_path(folder));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return cannot(std::generic_category().message(errno));
+    return {};
+}
+
 } // namespace
 
 ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -124,17 +167,28 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
 
     cli.add_option("program", o.program, "Program to run (\"list\" names them all)");
     cli.add_option("tail", tail, "The program's DOS command tail");
-    cli.add_option("--machine", machine_file, "Machine profile (TOML) that overrides the program's default");
-    cli.add_option("--work", work, "Work folder for disk images, CMOS and printer output (default pcdiag-work)");
-    cli.add_option("--drive", drives, "Disk image for a drive, as X=FILE (A-D); may be given more than once");
+    CLI::Option* machine_option =
+        cli.add_option("--machine", machine_file, "Machine profile (TOML) that overrides the program's default");
+    CLI::Option* work_option =
+        cli.add_option("--work", work, "Work folder for disk images, CMOS and printer output (default pcdiag-work)");
+    cli.add_option("--drive", drives, "Disk image for a drive, as X=FILE (A-D); once for each drive");
     cli.add_option("--keys", o.keys, "Run headless, typing these key tokens");
-    cli.add_option("--script", script, "Run headless, typing the key tokens of this file");
+    CLI::Option* script_option = cli.add_option("--script", script, "Run headless, typing the key tokens of this file");
     cli.add_flag("--dump-screen", o.dump_screen, "Print the text screen when the headless run stops");
+    cli.add_flag("--pictures", o.pictures,
+                 "At each `screen` of a headless run in a graphics mode, also save the graphics screen as the next "
+                 "picture-NNN.png in the work folder");
     cli.add_option("--run-limit", run_limit,
                    "Virtual time a headless run goes on after the last token, or at `screen`, before it is stopped "
                    "while the program is still busy (as wait: takes it; default " +
                        console::duration_text(console::kDefaultRunLimit) + ")");
-    cli.add_option("--printer", printer, "File that receives what the program prints");
+    CLI::Option* printer_option = cli.add_option("--printer", printer, "File that receives what the program prints");
+    cli.add_option("--serial-listen", o.serial_listen,
+                   "Cable COM1 to another pcdiag, waiting for it to connect on 127.0.0.1 at this port")
+        ->check(CLI::Range(1, 65535));
+    cli.add_option("--serial-connect", o.serial_connect,
+                   "Cable COM1 to another pcdiag that listens on 127.0.0.1 at this port")
+        ->check(CLI::Range(1, 65535));
     cli.set_version_flag("--version", kVersion);
 
     try {
@@ -146,8 +200,16 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
         out << kVersion << '\n';
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
-        err << "pcdiag: " << e.what() << '\n';
+        err << "pcdiag: " << machine::printable(e.what(), 200) << '\n';
         return {std::nullopt, kExitUsage};
+    }
+    // An empty name would silently mean the default: the caller's script lost a variable.
+    for (CLI::Option* named : {machine_option, work_option, script_option, printer_option}) {
+        if (named->count() && named->as<std::string>().empty()) {
+            err << "pcdiag: " << named->get_name() << " needs a " << (named == work_option ? "folder" : "file")
+                << " name, not an empty one\n";
+            return {std::nullopt, kExitUsage};
+        }
     }
 
     if (o.program.empty()) {
@@ -164,21 +226,30 @@ ParseResult parse_command_line(int argc, const char* const* argv, std::ostream& 
         char letter = 0;
         std::filesystem::path path;
         if (!parse_drive(drive_spec, letter, path)) {
-            err << "pcdiag: --drive " << drive_spec << ": expected X=FILE with X one of A, B, C, D\n";
+            err << "pcdiag: --drive " << machine::printable(drive_spec)
+                << ": expected X=FILE with X one of A, B, C, D\n";
             return {std::nullopt, kExitUsage};
         }
-        o.drives[letter] = path;
+        if (!o.drives.emplace(letter, path).second) {
+            err << "pcdiag: --drive " << letter << "= is given twice; name one image a drive\n";
+            return {std::nullopt, kExitUsage};
+        }
     }
     if (!run_limit.empty()) {
         const std::optional<machine::Nanos> limit = console::parse_duration(run_limit);
         if (!limit || *limit == 0) {
-            err << "pcdiag: --run-limit " << run_limit << ": expected a virtual time above 0, as 30s, 10m or 2h\n";
+            err << "pcdiag: --run-limit " << machine::printable(run_limit)
+                << ": expected a virtual time above 0, as 30s, 10m or 2h\n";
             return {std::nullopt, kExitUsage};
         }
         o.run_limit = *limit;
     }
     if (o.keys && o.script) {
         err << "pcdiag: give --keys or --script, not both\n";
+        return {std::nullopt, kExitUsage};
+    }
+    if (o.serial_listen && o.serial_connect) {
+        err << "pcdiag: give --serial-listen or --serial-connect, not both\n";
         return {std::nullopt, kExitUsage};
     }
     return {o, 0};
@@ -193,7 +264,7 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
     }
     const machine::ProgramInfo* info = programs.find(options.program);
     if (!info) {
-        err << "pcdiag: unknown program '" << options.program << "' (pcdiag list names them)\n";
+        err << "pcdiag: unknown program '" << machine::printable(options.program) << "' (pcdiag list names them)\n";
         return kExitUsage;
     }
 
@@ -226,10 +297,27 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         return kExitUsage;
     }
 
+    if (options.printer) {
+        if (const std::string problem = printer_file_problem(*options.printer); !problem.empty()) {
+            err << "pcdiag: " << problem << '\n';
+            return kExitUsage;
+        }
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.work_dir, ec);
     if (ec) {
-        err << "pcdiag: cannot make work folder '" << options.work_dir.string() << "': " << ec.message() << '\n';
+        err << "pcdiag: cannot make work folder " << machine::quoted_path(options.work_dir) << ": " << ec.message()
+            << '\n';
+        return kExitUsage;
+    }
+    if (::access(options.work_dir.c_str(), W_OK | X_OK) != 0) {
+        err << "pcdiag: cannot write in work folder " << machine::quoted_path(options.work_dir) << ": "
+            << std::generic_category().message(errno) << '\n';
+        return kExitUsage;
+    }
+    const std::filesystem::path printer_file = options.printer.value_or(options.work_dir / "printer.txt");
+    if (const std::string problem = printer_file_problem(printer_file); !problem.empty()) {
+        err << "pcdiag: " << problem << '\n';
         return kExitUsage;
     }
 
@@ -238,23 +326,44 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
         err << "pcdiag: " << e << '\n';
         return kExitUsage;
     }
-    machine::MachineFiles files{options.work_dir, options.printer.value_or(options.work_dir / "printer.txt")};
+    machine::MachineFiles files{options.work_dir, printer_file};
     std::unique_ptr<machine::Machine> built;
     try {
         built = std::make_unique<machine::Machine>(profile, files);
-    } catch (const machine::DiskImageError& e) {
+    } catch (const std::runtime_error& e) {
+        // A file of the machine's that the host refused after all (an image, the printer file): its one line.
         err << "pcdiag: " << e.what() << '\n';
         return kExitUsage;
     }
     machine::Machine& m = *built;
-    machine::Runner runner(m, machine::firmware_boot(programs, command, machine::dos::hard_disk_drives(m.ata())));
+    std::unique_ptr<console::SerialCable> cable;
+    if (const std::string e = open_serial_cable(options, m, cable); !e.empty()) {
+        err << "pcdiag: " << e << '\n';
+        return kExitUsage;
+    }
+    std::string dos_said; // what DOS said when it could not start the program
+    machine::dos::DosBootSetup setup = machine::dos::hard_disk_drives(m.ata());
+    setup.start_failed = [&dos_said](const std::string& what) { dos_said = what; };
+    machine::Runner runner(m, machine::firmware_boot(programs, command, std::move(setup)));
     runner.set_reset_handler(machine::firmware_reset());
     console::ScriptResult played;
     if (headless) {
-        played = console::ScriptRunner(m, runner, out, options.run_limit).play(steps);
+        console::ScriptRunner script_runner(m, runner, out, options.run_limit);
+        if (options.pictures) script_runner.save_pictures(options.work_dir, err);
+        played = script_runner.play(steps);
         if (options.dump_screen) out << console::dump_screen(console::shown_screen(m));
+        // The screens are what an operator's script reads: one that did not reach its file is an error.
+        if (!out.flush()) {
+            err << "pcdiag: cannot write the screen to standard output\n";
+            return kExitUsage;
+        }
     } else {
-        console::run_in_terminal(m, runner, {options.work_dir});
+        console::run_in_terminal(m, runner, {.picture_folder = options.work_dir, .clock_held = cable != nullptr});
+    }
+    if (cable) {
+        cable->hang_up();
+        if (const std::string problem = cable->problem(); !problem.empty())
+            err << "pcdiag: serial cable: " << problem << '\n';
     }
     if (!runner.fault().empty()) {
         err << "pcdiag: machine fault: " << runner.fault() << '\n';
@@ -272,6 +381,10 @@ int launch(const LaunchOptions& options, const machine::ProgramRegistry& program
     if (played.run_limit_reached) {
         err << "pcdiag: " << played.message << '\n';
         return kExitRunLimit;
+    }
+    if (runner.ended() && !dos_said.empty()) {
+        err << "pcdiag: MS-DOS could not start '" << machine::printable(command) << "': " << dos_said << '\n';
+        return kExitUsage;
     }
     if (headless && !runner.ended() && !options.keys && !options.script && !options.dump_screen) {
         err << "pcdiag: no terminal here, and the program waits for a key: give --keys or --script to run it "

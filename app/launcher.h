@@ -8,6 +8,7 @@
 // are a terminal; otherwise a run without a script goes headless to the program's first wait.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <map>
@@ -35,8 +36,12 @@ struct LaunchOptions {
     std::optional<std::string> keys;           // headless key tokens
     std::optional<std::filesystem::path> script;
     bool dump_screen = false;
+    bool pictures = false; // --pictures: each `screen` in a graphics mode also saves picture-NNN.png
     machine::Nanos run_limit = console::kDefaultRunLimit; // --run-limit: a headless run's longest run to a wait
     std::optional<std::filesystem::path> printer;
+    // --serial-listen PORT, --serial-connect PORT: COM1 cabled to another pcdiag on 127.0.0.1:PORT.
+    std::optional<std::uint16_t> serial_listen;
+    std::optional<std::uint16_t> serial_connect;
 };
 
 // Parses argv into options; on --help or --version prints them and returns the exit code to use, on a bad

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <variant>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "machine/assembly/machine.h"
@@ -148,6 +149,72 @@ TEST(Launcher, AFloppyThatCannotBootIsOneLineAndExit2AndStaysAsItWas)
     }
     EXPECT_EQ(std::filesystem::file_size(blank), 1'474'560u);
     EXPECT_EQ(std::filesystem::last_write_time(blank), time_before);
+}
+
+// Files the run could not use are refused before it starts, with one line, and nothing is made or changed: a
+// FIFO would block the open for ever, a folder or a missing one cannot take the printer's output.
+TEST(Launcher, FilesTheRunCannotUseAreRefusedBeforeItStartsAndNothingChanges)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("pcdiag-launcher-files-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "printer-folder");
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto work = dir / "work";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err_part;
+    };
+    const std::vector<Case> cases = {
+        {{"EXITS7", "--printer", (dir / "printer-folder").string()}, "printer-folder': not a regular file"},
+        {{"EXITS7", "--printer", (dir / "missing" / "p.txt").string()}, "p.txt': no folder '"},
+        {{"EXITS7", "--printer", fifo}, "cannot write the printer file '" + fifo + "': not a regular file"},
+        {{"EXITS7", "--script", fifo}, "cannot read script '" + fifo + "': not a regular file"},
+        {{"EXITS7", "--machine", fifo, "--keys", "Enter"}, "cannot read profile '" + fifo + "': not a regular file"},
+        {{"EXITS7", "--script", ""}, "--script needs a file name, not an empty one"},
+        {{"EXITS7", "--printer", ""}, "--printer needs a file name, not an empty one"},
+        {{"EXITS7", "--drive", "A=a.img", "--drive", "a=b.img"}, "--drive A= is given twice"},
+        {{"NO\x1B[2JSUCH"}, "unknown program 'NO\\x1B[2JSUCH'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err_part);
+        const RunResult r = run(c.args, work);
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(work)) << "the run made its work folder";
+    }
+    std::vector<const char*> argv = {"pcdiag", "EXITS7", "--work", ""};
+    std::ostringstream out, err;
+    EXPECT_EQ(pcdiag_main(4, argv.data(), fixture_programs(), out, err), kExitUsage);
+    EXPECT_EQ(err.str(), "pcdiag: --work needs a folder name, not an empty one\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Launcher, AStartCommandDosCannotStartIsOneLineSayingWhatDosSaid)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("pcdiag-launcher-start-" + std::to_string(getpid()) + ".toml");
+    struct Case {
+        std::string toml;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"[start]\ncommand = 'Q:\\GONE.EXE 2'\n",
+         "pcdiag: MS-DOS could not start 'Q:\\GONE.EXE 2': Bad command or file name\n"},
+        {"[memory]\nbase_kb = 64\n",
+         "pcdiag: MS-DOS could not start 'A:\\EXITS7.EXE': Program too big to fit in memory\n"},
+        {"[drive.A]\ntype = \"720K\"\n",
+         "pcdiag: MS-DOS could not start 'A:\\EXITS7.EXE': General failure reading drive A\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toml);
+        std::ofstream(path) << c.toml;
+        const RunResult r = run({"EXITS7", "--machine", path.string()});
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_EQ(r.err, c.err);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(Launcher, ADiagnosticsFloppyWrittenOverSaysHowToGetAFreshOne)

@@ -87,5 +87,18 @@ if [ -n "$pcdiag" ]; then
   keys C-Space a; shows "Image file for drive A"
   keys "$work/w/HURVEL-A.img" Enter; shows "Drive A holds $work/w/HURVEL-A.img."
   keys 'C-]'; shows "exit=0"
+
+  # DISPLAY TEST sub-test 07: its graphics screens stand as a notice line; the picture key saves what they show.
+  start "$pcdiag HURVEL"
+  shows "DIAGNOSTICS MENU :"
+  keys Enter; shows "DIAGNOSTIC TEST MENU :"
+  keys Down Down Down Enter; shows "07 - 640*350/480 Graphics display"
+  keys Down Down Down Down Down Down Enter; shows "TEST  LOOP"
+  keys Right Enter; shows "Graphics mode 10h."
+  keys C-_; shows "Saved $work/w/picture-001.png."
+  [ -s "$work/w/picture-001.png" ] || { echo "FAIL: no picture-001.png"; fail=1; }
+  keys Enter; shows "Graphics mode 12h."
+  keys Enter; shows "DISPLAY TEST      COMPLETED"
+  keys 'C-]'; shows "exit=0"
 fi
 exit $fail

@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/key_names.h"
+#include "machine/core/message_text.h"
 #include "machine/devices/key_words.h"
 
 namespace console {
@@ -83,7 +84,12 @@ std::string unquote(std::string_view s)
     std::string out;
     std::size_t i = 1;
     for (; i < s.size() && s[i] != '"'; ++i) {
-        if (s[i] == '\\' && i + 1 < s.size()) ++i;
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            ++i;
+            if (s[i] != '"' && s[i] != '\\')
+                throw Fail{"unknown escape '\\" + machine::printable(s.substr(i, 1)) +
+                           "': only \\\" and \\\\ are escapes"};
+        }
         out += s[i];
     }
     if (i + 1 != s.size()) throw Fail{"unexpected text after the closing quote"};
@@ -99,7 +105,7 @@ std::vector<std::uint16_t> keys_typing(std::string_view text)
             // Name the whole character, a UTF-8 sequence included.
             std::size_t n = 1;
             while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-            throw Fail{"no key types '" + std::string(text.substr(i, n)) + "'"};
+            throw Fail{"no key types '" + machine::printable(text.substr(i, n)) + "'"};
         }
         keys.push_back(*w);
     }
@@ -129,7 +135,7 @@ std::vector<std::uint16_t> keys_of(std::string_view token)
         return {*machine::keys::key_word_for_char(token[0])};
     if (const auto w = key_word_named(token)) return {*w};
     if (token.empty()) throw Fail{"a key is missing"};
-    throw Fail{"unknown key '" + std::string(token) + "'"};
+    throw Fail{"unknown key '" + machine::printable(token) + "'"};
 }
 
 machine::Nanos duration_of(std::string_view token)
@@ -255,9 +261,9 @@ std::string duration_text(machine::Nanos duration)
 
 std::string describe(const ScriptError& error, std::string_view source, bool with_line)
 {
-    std::string s(source);
+    std::string s = machine::printable(source, machine::kLongestPath);
     if (with_line) s += ":" + std::to_string(error.line);
-    return s + ": '" + error.token + "': " + error.reason;
+    return s + ": '" + machine::printable(error.token) + "': " + error.reason;
 }
 
 } // namespace console

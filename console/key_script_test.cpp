@@ -118,7 +118,7 @@ TEST(KeyScript, BadTokenNamedWithItsReason)
         {"Ctrl+Breakk", "Ctrl+Breakk", 1, "neither a key name nor a command"},
         {"F13", "F13", 1, "neither a key name nor a command"},
         {"F0", "F0", 1, "neither a key name nor a command"},
-        {"\x01", "\x01", 1, "unknown key '\x01'"},
+        {"\x01", "\x01", 1, "unknown key '\\x01'"}, // control bytes shown escaped
         {"key:12G4", "key:12G4", 1, "expected key: and 1 to 4 hex digits"},
         {"key:12345", "key:12345", 1, "expected key: and 1 to 4 hex digits"},
         {"key:", "key:", 1, "expected key: and 1 to 4 hex digits"},
@@ -139,7 +139,9 @@ TEST(KeyScript, BadTokenNamedWithItsReason)
         {"until:\"MENU screen", "until:\"MENU screen", 1, "the closing quote is missing"},
         {"\"ab\"cd", "\"ab\"cd", 1, "unexpected text after the closing quote"},
         {"\"gr\xC3\xBC\xC3\x9F\"", "\"gr\xC3\xBC\xC3\x9F\"", 1, "no key types '\xC3\xBC'"},
-        {"now:\"\x01\"", "now:\"\x01\"", 1, "no key types '\x01'"},
+        {"now:\"\x01\"", "now:\"\x01\"", 1, "no key types '\\x01'"},
+        {"\"\\q\"", "\"\\q\"", 1, "unknown escape '\\q': only \\\" and \\\\ are escapes"},
+        {"insert:A=\"C:\\dir\"", "insert:A=\"C:\\dir\"", 1, "unknown escape '\\d': only \\\" and \\\\ are escapes"},
         {"screen\nscreen\npowercycle", "powercycle", 3, "neither a key name nor a command"},
         {"insert:C=hd.img", "insert:C=hd.img", 1, "expected the floppy drive A or B"},
         {"insert:A", "insert:A", 1, "expected insert:A=FILE or insert:B=FILE"},
@@ -177,6 +179,20 @@ TEST(KeyScript, MessageNamesSourceLineAndToken)
     const ScriptError e{"Entr", 4, "neither a key name nor a command"};
     EXPECT_EQ(describe(e, "run.keys", true), "run.keys:4: 'Entr': neither a key name nor a command");
     EXPECT_EQ(describe(e, "--keys", false), "--keys: 'Entr': neither a key name nor a command");
+}
+
+// What the script holds reaches the terminal only escaped and cut, whatever bytes and length it has.
+TEST(KeyScript, MessageShowsControlBytesEscapedAndALongTokenCut)
+{
+    const ParsedScript bell = parse_key_script("\"\x1B[2J\x07\"");
+    ASSERT_TRUE(bell.error);
+    EXPECT_EQ(describe(*bell.error, "run\x1B.keys", true),
+              "run\\x1B.keys:1: '\"\\x1B[2J\\x07\"': no key types '\\x1B'");
+    const ParsedScript long_token = parse_key_script(std::string(100000, 'x'));
+    ASSERT_TRUE(long_token.error);
+    const std::string line = describe(*long_token.error, "--keys", false);
+    EXPECT_LT(line.size(), 200u);
+    EXPECT_EQ(line, "--keys: '" + std::string(80, 'x') + "...': neither a key name nor a command");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "console/media_change.h"
 
 #include "machine/assembly/machine.h"
+#include "machine/core/message_text.h"
 #include "machine/disk/disk_image.h"
 #include "machine/disk/floppy_drive.h"
 #include "machine/profile/profile.h"
@@ -38,7 +39,7 @@ MediaChange insert_floppy(machine::Machine& m, int drive, const std::filesystem:
     }
     const bool read_only = medium->read_only();
     d.insert(std::move(medium));
-    return {true, "Drive " + letter(drive) + " holds " + file.string() + (read_only ? ", write protected." : ".")};
+    return {true, "Drive " + letter(drive) + " holds " + machine::printable(file.string(), machine::kLongestPath) + (read_only ? ", write protected." : ".")};
 }
 
 MediaChange eject_floppy(machine::Machine& m, int drive)
@@ -47,7 +48,7 @@ MediaChange eject_floppy(machine::Machine& m, int drive)
     if (!d.installed()) return {false, no_drive(drive)};
     if (!d.has_medium()) return {true, "Drive " + letter(drive) + " is empty."};
     const std::unique_ptr<machine::DiskImage> out = d.eject();
-    const std::string what = out->path().empty() ? "its medium" : out->path().string();
+    const std::string what = out->path().empty() ? "its medium" : machine::printable(out->path().string(), machine::kLongestPath);
     return {true, "Drive " + letter(drive) + " is empty: " + what + " came out."};
 }
 

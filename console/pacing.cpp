@@ -8,14 +8,13 @@ namespace {
 
 constexpr auto kQuickSlice = std::chrono::milliseconds(10);
 constexpr auto kSlowSlice = std::chrono::milliseconds(40);
-constexpr machine::Nanos kLongestSlice = 10 * machine::kSecond;
 constexpr machine::Nanos kShortestSlice = machine::kMillisecond;
 
 } // namespace
 
 Pacer::Run Pacer::next(machine::RunStop last, Wall::time_point now)
 {
-    if (last != machine::RunStop::Idle) return {false, slice_};
+    if (last != machine::RunStop::Idle) return {false, std::min(slice_, longest_slice_)};
     const auto passed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - given_until_).count();
     given_until_ = now;
     return {true, static_cast<machine::Nanos>(std::max<long long>(passed, 1))};
@@ -27,7 +26,7 @@ void Pacer::ran(const Run& run, Wall::time_point start, Wall::time_point end)
     // The host time a busy slice took is the program's own, not time its waits are owed.
     given_until_ = end;
     const auto took = end - start;
-    if (took < kQuickSlice) slice_ = std::min(slice_ * 2, kLongestSlice);
+    if (took < kQuickSlice) slice_ = std::min(slice_ * 2, longest_slice_);
     else if (took > kSlowSlice) slice_ = std::max(slice_ / 2, kShortestSlice);
 }
 

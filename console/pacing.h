@@ -2,6 +2,10 @@
 // waits, which the runner hands over when paced) is granted the wall-clock time that passed since it last had
 // time, so its clock and its waits keep pace with the wall; a busy program runs flat out in slices of virtual
 // time that take about a screen refresh of host time, so the screen and the keys are looked at that often.
+//
+// A machine whose clock keeps behind another's (a serial cable to another pcdiag) may spend as much host time on a
+// busy slice as the slice is long, whenever the far side runs at the wall's pace: its slices stay short, or its
+// screen and keys would go unseen for seconds.
 #pragma once
 
 #include <chrono>
@@ -20,7 +24,13 @@ public:
         machine::Nanos length = 0;
     };
 
-    explicit Pacer(Wall::time_point start) : given_until_(start) {}
+    static constexpr machine::Nanos kLongestSlice = 10 * machine::kSecond;
+    static constexpr machine::Nanos kLongestHeldSlice = 20 * machine::kMillisecond;
+
+    explicit Pacer(Wall::time_point start, machine::Nanos longest_slice = kLongestSlice)
+        : given_until_(start), longest_slice_(longest_slice)
+    {
+    }
 
     // The next run after the program stopped as `last` said.
     Run next(machine::RunStop last, Wall::time_point now);
@@ -29,6 +39,7 @@ public:
 
 private:
     Wall::time_point given_until_; // wall time up to here has been given to the program's waits
+    machine::Nanos longest_slice_;
     machine::Nanos slice_ = 10 * machine::kMillisecond;
 };
 

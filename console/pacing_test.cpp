@@ -42,5 +42,26 @@ TEST(Pacer, ABusyProgramRunsInSlicesOfAboutAScreenRefresh)
     EXPECT_EQ(run.length, 15 * kMillisecond) << "the host time of busy slices is not owed to a wait after them";
 }
 
+TEST(Pacer, AHeldMachineKeepsItsBusySlicesShort)
+{
+    // Quick slices double up to their bound: the whole bound for a free machine, a screen refresh for one whose
+    // clock waits on another machine's, where each slice may take as long on the wall as it is long.
+    const struct {
+        machine::Nanos bound;
+        machine::Nanos longest;
+    } cases[] = {{Pacer::kLongestSlice, 10 * machine::kSecond}, {Pacer::kLongestHeldSlice, 20 * kMillisecond}};
+    for (const auto& c : cases) {
+        const Pacer::Wall::time_point t0{};
+        Pacer pacer(t0, c.bound);
+        machine::Nanos longest = 0;
+        for (int i = 0; i < 20; ++i) {
+            const Pacer::Run run = pacer.next(RunStop::Deadline, t0);
+            longest = std::max(longest, run.length);
+            pacer.ran(run, t0, t0 + milliseconds(1));
+        }
+        EXPECT_EQ(longest, c.longest);
+    }
+}
+
 } // namespace
 } // namespace console

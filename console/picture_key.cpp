@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/assembly/machine.h"
+#include "machine/core/message_text.h"
 #include "machine/devices/video.h"
 #include "machine/devices/video_picture.h"
 
@@ -22,8 +23,10 @@ std::string save_picture_key(machine::Machine& m, const std::filesystem::path& f
 {
     if (!m.video().graphics_mode()) return "A text screen has no picture to save.";
     const std::filesystem::path path = next_picture_path(folder);
-    if (!machine::save_picture(m.video(), m.memory(), path)) return "Cannot write " + path.string() + ".";
-    return "Saved " + path.string() + ".";
+    // The work folder's name comes from the command line: it reaches the terminal's row escaped.
+    const std::string shown = machine::printable(path.string(), machine::kLongestPath);
+    if (!machine::save_picture(m.video(), m.memory(), path)) return "Cannot write " + shown + ".";
+    return "Saved " + shown + ".";
 }
 
 } // namespace console

@@ -56,6 +56,9 @@ TEST(PictureKey, TextScreenOrUnwritableFolderSavesNothing)
     graphics.run_until_idle();
     const std::string message = save_picture_key(graphics.machine(), "/nonexistent/folder");
     EXPECT_EQ(message, "Cannot write /nonexistent/folder/picture-001.png.");
+    // The folder is the --work of the command line: its control bytes never reach the terminal as they are.
+    EXPECT_EQ(save_picture_key(graphics.machine(), "/nonexistent/\x1B[2J"),
+              "Cannot write /nonexistent/\\x1B[2J/picture-001.png.");
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include <ostream>
 
 #include "console/media_change.h"
+#include "console/picture_key.h"
 #include "console/screen_text.h"
+#include "machine/core/message_text.h"
+#include "machine/devices/video.h"
+#include "machine/devices/video_picture.h"
 
 namespace console {
 
@@ -30,6 +34,14 @@ std::string screen_bytes(machine::Machine& m)
 
 } // namespace
 
+void ScriptRunner::save_picture()
+{
+    if (!pictures_ || !machine_.video().graphics_mode()) return;
+    const std::filesystem::path path = next_picture_path(*pictures_);
+    if (!machine::save_picture(machine_.video(), machine_.memory(), path) && notes_)
+        *notes_ << "pcdiag: cannot write the picture " << path.string() << "\n";
+}
+
 ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
 {
     for (const ScriptStep& s : steps) {
@@ -50,13 +62,15 @@ ScriptResult ScriptRunner::play(const std::vector<ScriptStep>& steps)
                 const char* why = runner_.ended() ? "the program ended first" : "not shown within 48 hours";
                 ScriptResult failed;
                 failed.until_failed = true;
-                failed.message = "'" + s.token + "': " + why;
+                failed.message = "'" + machine::printable(s.token) + "': " + why;
                 return failed;
             }
             break;
         case StepKind::Screen:
             settle();
-            out_ << dump_screen(shown_screen(machine_));
+            // At once: a run killed later keeps the screens it printed.
+            out_ << dump_screen(shown_screen(machine_)) << std::flush;
+            save_picture();
             break;
         case StepKind::PowerCycle:
             settle();

@@ -10,6 +10,7 @@
 // at the last screen.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -41,6 +42,14 @@ public:
     {
     }
 
+    // From now on each `screen` shown in a graphics mode also saves the graphics screen as the next picture-NNN.png
+    // in `folder`; a picture that cannot be written is one line on `notes`, and the script goes on.
+    void save_pictures(const std::filesystem::path& folder, std::ostream& notes)
+    {
+        pictures_ = folder;
+        notes_ = &notes;
+    }
+
     // Stops at the first `until:` that fails or the first swap that cannot be done.
     ScriptResult play(const std::vector<ScriptStep>& steps);
 
@@ -48,6 +57,7 @@ private:
     void type_when_waiting(const std::vector<std::uint16_t>& keys);
     void settle();
     bool watch_until(const std::string& text);
+    void save_picture();
     std::optional<ScriptResult> swap(const ScriptStep& step);
     void note(machine::RunStop stop)
     {
@@ -66,6 +76,8 @@ private:
     machine::Runner& runner_;
     std::ostream& out_;
     machine::Nanos run_limit_;
+    std::optional<std::filesystem::path> pictures_;
+    std::ostream* notes_ = nullptr;
     bool waiting_ = false;  // the program waits for a key and has been given none since
     bool unsettled_ = true; // the program has not run to its first wait yet, or has typed keys to take
     bool at_limit_ = false; // the last run to a wait ran the whole run limit, and nothing has run since

@@ -276,7 +276,7 @@ TerminalEnd run_in_terminal(machine::Machine& m, machine::Runner& runner, const 
     g_leave = 0;
     HostMessage message;
     runner.set_paced(true);
-    Pacer pacer(Wall::now());
+    Pacer pacer(Wall::now(), options.clock_held ? Pacer::kLongestHeldSlice : Pacer::kLongestSlice);
     RunStop stop = RunStop::Deadline;
     for (;;) {
         const Wall::time_point start = Wall::now();

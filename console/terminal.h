@@ -26,6 +26,7 @@ enum class TerminalEnd { ProgramEnded, Quit };
 
 struct TerminalOptions {
     std::filesystem::path picture_folder; // where Ctrl+_ saves graphics screens
+    bool clock_held = false;              // the machine's clock keeps behind another machine's (pacing.h)
 };
 
 // Runs the program until it ends or the operator leaves; the terminal is restored on every way out.

@@ -53,9 +53,9 @@ assembly=$(tree assembly 'machine/assembly/a.cpp=#include "machine/dos/b.h"' 'ma
 empty_known "$assembly"
 expect "a machine folder the table does not name sits above the machine's sublayers" 0 '' "$assembly"
 
-nowhere=$(tree nowhere 'framework/a.cpp=#include "olderframework/b.h"' 'olderframework/b.h=')
+nowhere=$(tree nowhere 'framework/a.cpp=#include "elsewhere/b.h"' 'elsewhere/b.h=')
 empty_known "$nowhere"
-expect "an include into no layer fails" 1 'framework/a\.cpp:1: includes "olderframework/b\.h", which is in no layer' "$nowhere"
+expect "an include into no layer fails" 1 'framework/a\.cpp:1: includes "elsewhere/b\.h", which is in no layer' "$nowhere"
 
 gone=$(tree gone 'framework/a.cpp=')
 empty_known "$gone"

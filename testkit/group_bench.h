@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,22 @@ struct LogEntry {
     std::uint8_t write_data, read_data;
     bool retry;
 };
+
+// The report fields of a record as a test compares them: the status, unit, head (the address's high byte),
+// address word, write and read data, and the retry mark.
+struct Logged {
+    std::uint8_t status, unit, head;
+    std::uint16_t address;
+    std::uint8_t write_data, read_data;
+    bool retry;
+    friend bool operator==(const Logged&, const Logged&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Logged& l)
+{
+    return os << "{status " << int(l.status) << " unit " << int(l.unit) << " head " << int(l.head) << " address "
+              << l.address << " wd " << int(l.write_data) << " rd " << int(l.read_data) << (l.retry ? " R}" : "}");
+}
 
 // How a bench runs one item straight from TEST CONTROL.
 struct ItemRun {
@@ -218,6 +235,14 @@ public:
     }
 
     // --- what only a test sees ---
+    // The records handed to the log, as their report fields.
+    std::vector<Logged> logged() const
+    {
+        std::vector<Logged> out;
+        for (const LogEntry& e : log_entries)
+            out.push_back({e.status, e.unit, e.address_high, e.address_word, e.write_data, e.read_data, e.retry});
+        return out;
+    }
     // Software interrupt `vector` goes through `hook` from now on.
     void intercept(std::uint8_t vector, Hook hook)
     {

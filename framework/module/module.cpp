@@ -44,9 +44,9 @@ void Module::fill(const Report& f, std::uint8_t status)
     s.set_byte(sys::kReadData, f.read_data);
 }
 
-void Module::report(const Report& fields)
+void Module::report(const Report& fields, std::uint8_t status)
 {
-    fill(fields, 0);
+    fill(fields, status);
     machine::Registers r = p_.regs();
     r.ah = 0x02;
     p_.interrupt(0x50, r);

@@ -49,7 +49,8 @@ public:
     void set_continue(std::size_t point);
     void set_resume_to_normal_end();
 
-    void report(const Report& fields);                               // INT 50H AH=02h
+    // INT 50H AH=02h; a status other than 0 shows a difference found before the error stub is taken.
+    void report(const Report& fields, std::uint8_t status = 0);
     // Draws `text` at `row`, `column` through INT 51H AH=00h (a pending break stops the test there), as a
     // one-record list the module keeps at `at` in its variables with room for `room` characters.
     void show_text(std::uint16_t at, std::uint16_t room, std::uint8_t row, std::uint8_t column, std::string_view text);

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/module/module.h"
-#include "framework/program/model_program.h"
+#include "framework/module/module_variables.h"
 
 namespace groups::floppy {
 
@@ -86,13 +85,9 @@ enum Point : std::size_t {
 using framework::module::Module;
 
 // The module variables and the report fields, read as the sub-tests use them.
-struct State {
-    explicit State(Module& m) : v(m.variables()), module(m) {}
+struct State : framework::module::ModuleVariables {
+    using ModuleVariables::ModuleVariables;
 
-    std::uint8_t get(std::uint16_t at) { return v.byte(at); }
-    void put(std::uint16_t at, unsigned value) { v.set_byte(at, static_cast<std::uint8_t>(value)); }
-    std::uint16_t word(std::uint16_t at) { return v.word(at); }
-    void put_word(std::uint16_t at, unsigned value) { v.set_word(at, static_cast<std::uint16_t>(value)); }
     // A per-drive byte of the record copy.
     std::uint8_t of(std::uint16_t at, std::uint8_t drive) { return v.byte(static_cast<std::uint16_t>(at + (drive & 1))); }
     void put_of(std::uint16_t at, std::uint8_t drive, unsigned value)
@@ -106,12 +101,6 @@ struct State {
     std::uint8_t first_drive() { return get(var::kSelection) == '2' ? kDriveB : kDriveA; }
     bool tests(std::uint8_t drive) { return both() || first_drive() == drive; }
 
-    // Where a variable lies in the image, as the services are handed addresses.
-    std::uint16_t image_offset(std::uint16_t at)
-    {
-        return static_cast<std::uint16_t>(v.base() - (std::uint32_t{module.program().segment()} << 4) + at);
-    }
-
     // The report of the current position: drive, head, track then the request's first sector.
     framework::module::Report fields(std::uint8_t write_data = 0, std::uint8_t read_data = 0)
     {
@@ -122,8 +111,6 @@ struct State {
                 .read_data = read_data};
     }
 
-    machine::RecordView v;
-    Module& module;
 };
 
 } // namespace groups::floppy

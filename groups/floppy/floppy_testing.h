@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,20 +33,7 @@ struct DiskCall {
     std::uint8_t table_sectors, table_gap;
 };
 
-// What an error-log record was made of: SYS_PARAMATER's report fields when the error entry handed it over.
-struct Logged {
-    std::uint8_t status, unit, head;
-    std::uint16_t address;
-    std::uint8_t write_data, read_data;
-    bool retry;
-    friend bool operator==(const Logged&, const Logged&) = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Logged& l)
-{
-    return os << "{status " << int(l.status) << " unit " << int(l.unit) << " head " << int(l.head) << " address "
-              << l.address << " wd " << int(l.write_data) << " rd " << int(l.read_data) << (l.retry ? " R}" : "}");
-}
+using testkit::Logged;
 
 // The test program's FLOPPY DISK group: the module in form `v`, the menu of five sub-tests, the texts of the
 // codes the tests meet, and a record for both drives with 2HD media over 80 tracks of two heads, 3 retries.
@@ -145,13 +131,6 @@ public:
         for (std::size_t i = 0; i < program->layout().modules.size(); ++i)
             if (program->layout().modules[i].group == kFloppyGroup) return i;
         return 0;
-    }
-    std::vector<Logged> logged() const
-    {
-        std::vector<Logged> out;
-        for (const testkit::LogEntry& e : log_entries)
-            out.push_back({e.status, e.unit, e.address_high, e.address_word, e.write_data, e.read_data, e.retry});
-        return out;
     }
 
     std::vector<DiskCall> calls;

@@ -1,29 +1,22 @@
-// The two transfer buffers of the work segment as the sub-tests use them: the write buffer at the segment's
-// start, the read buffer 32 KB on (the offsets SYS_PARAMATER holds). The work segment starts on a 64 KB
-// boundary, so a track of either buffer never crosses a DMA page.
+// The work buffers as the floppy sub-tests use them: the frame's (framework/module/work_buffers.h) and the
+// write buffer's first word, which tells a buffer overwritten during a write.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
 
+#include "framework/module/work_buffers.h"
 #include "groups/floppy/floppy_state.h"
 
 namespace groups::floppy {
 
-std::uint16_t work_segment(Module& m);
-std::uint16_t read_buffer(Module& m);
-std::uint16_t write_buffer(Module& m);
+using framework::module::clear_read_buffer;
+using framework::module::compare_buffers;
+using framework::module::Difference;
+using framework::module::fill_write_buffer;
+using framework::module::read_buffer;
+using framework::module::work_segment;
+using framework::module::write_buffer;
 
-void fill_write_buffer(Module& m, std::uint16_t length, std::span<const std::uint8_t> pattern);
-void clear_read_buffer(Module& m, std::uint16_t length);
-// The first offset where the buffers differ over `length`, with the written and the read byte there.
-struct Difference {
-    std::uint16_t offset;
-    std::uint8_t written;
-    std::uint8_t read;
-};
-std::optional<Difference> compare_buffers(Module& m, std::uint16_t length);
 std::uint16_t write_buffer_word(Module& m);
 void set_write_buffer_word(Module& m, std::uint16_t value);
 

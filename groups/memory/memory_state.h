@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/module/module.h"
-#include "framework/program/model_program.h"
+#include "framework/module/module_variables.h"
 #include "groups/memory/memory_form.h"
 
 namespace groups::memory {
@@ -109,19 +108,9 @@ enum Point : std::size_t {
 using framework::module::Module;
 
 // The module variables, read as the sub-tests use them.
-struct State {
-    State(Module& m, const MemoryForm& f) : v(m.variables()), module(m), form(f) {}
+struct State : framework::module::ModuleVariables {
+    State(Module& m, const MemoryForm& f) : ModuleVariables(m), form(f) {}
 
-    std::uint8_t get(std::uint16_t at) { return v.byte(at); }
-    void put(std::uint16_t at, unsigned value) { v.set_byte(at, static_cast<std::uint8_t>(value)); }
-    std::uint16_t word(std::uint16_t at) { return v.word(at); }
-    void put_word(std::uint16_t at, unsigned value) { v.set_word(at, static_cast<std::uint16_t>(value)); }
-
-    // Where a variable lies in the image, as the services are handed addresses.
-    std::uint16_t image_offset(std::uint16_t at)
-    {
-        return static_cast<std::uint16_t>(v.base() - (std::uint32_t{module.program().segment()} << 4) + at);
-    }
     // Where a resume point's code lies in the image (the BIOS resume address, a gate's handler).
     std::uint16_t point_offset(std::size_t point)
     {
@@ -143,8 +132,6 @@ struct State {
     }
     bool pcb_test() { return module.run_mode() == '3'; }
 
-    machine::RecordView v;
-    Module& module;
     const MemoryForm& form;
 };
 

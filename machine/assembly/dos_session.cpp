@@ -39,7 +39,9 @@ int DosSession::boot(Machine& m)
         load(m);
         std::optional<CodeAddress> at;
         try {
-            return dos_->run_command(command_);
+            const int code = dos_->run_command(command_);
+            if (!dos_->start_failure().empty() && setup_.start_failed) setup_.start_failed(dos_->start_failure());
+            return code;
         } catch (const CpuReset&) {
             at = m.resume_after_reset();
         } catch (const Jump& j) {

@@ -3,11 +3,15 @@
 #include <exception>
 #include <string>
 
+#include "machine/assembly/serial_board.h"
 #include "machine/bios/bios.h"
+#include "machine/bios/time_bios.h"
 #include "machine/core/signals.h"
 #include "machine/devices/ata.h"
 #include "machine/devices/boot_rom.h"
+#include "machine/devices/board_status_ports.h"
 #include "machine/devices/cache_port.h"
+#include "machine/devices/kanji_rom.h"
 #include "machine/devices/chipset_config.h"
 #include "machine/devices/cmos_rtc.h"
 #include "machine/devices/controller_registers.h"
@@ -69,6 +73,7 @@ Machine::Machine(const Profile& profile, MachineFiles files)
     cmos_ = &add<CmosRtc>(clock(), profile_);
     video_ = &add<Video>(clock(), memory(), profile_);
     lpt_ = &add<ParallelPort>(clock(), profile_, files_.printer_file);
+    serial_ = std::make_unique<SerialBoard>(*this, profile_);
     floppy_ = {&add<FloppyDrive>(0, profile_), &add<FloppyDrive>(1, profile_)};
     // The firmware's timers come before the hard disk controller's, which keeps the order ties fire in.
     const std::filesystem::path setup_store = files_.work_dir.empty() ? "" : files_.work_dir / "setup_items.txt";
@@ -76,6 +81,9 @@ Machine::Machine(const Profile& profile, MachineFiles files)
                                    setup_store);
     ata_ = &add<AtaController>(clock(), profile_);
     pc_card_ = &add<PcCardController>(profile_, pc_card_disk(profile_));
+    auto& status_ports = add<BoardStatusPorts>(profile_.video.type_port);
+    status_ports.port_b = [this] { return port_b_->in8(0x61); };
+    if (profile_.kanji_rom.fitted) add<KanjiRom>();
     if (!files_.work_dir.empty()) cmos_->load(files_.work_dir / "cmos.bin");
     wire();
     power_cycle();
@@ -197,6 +205,20 @@ void Machine::power_cycle()
     memory().set_a20(false);
     for (Device* d : devices_) d->power_cycle();
     cpu_reset();
+}
+
+void Machine::pass_quiet_ticks(Nanos until)
+{
+    if (!cpu().interrupts_enabled() || pic().interrupt_pending() || (pic().imr(0) & 0x01) || (pic().irr(0) & 0x01) ||
+        (pic().isr(0) & 0x01))
+        return;
+    // Strictly before any other event, so that ties keep the order they fire in.
+    const Nanos others = clock().next_due_except(pit_->edge0_timer());
+    const Nanos bound = others == kNever ? until : std::min(until, others - 1);
+    if (bound <= clock().now()) return;
+    const std::uint64_t edges = pit_->periodic_edges0_until(bound);
+    if (edges < 2) return;
+    pit_->skip_edges0(bios_->time().pass_ticks(edges - 1));
 }
 
 // The firmware's start programs the PCI functions afresh, the host bridge's cache control among them.

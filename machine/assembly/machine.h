@@ -36,6 +36,7 @@ class ParallelPort;
 class FloppyDrive;
 class AtaController;
 class PciBus;
+class SerialBoard;
 class PcCardController;
 
 class Machine : public Core {
@@ -64,6 +65,8 @@ public:
     CmosRtc& cmos() { return *cmos_; }
     Video& video() { return *video_; }
     ParallelPort& lpt() { return *lpt_; }
+    // The serial ports and what hangs on their connectors.
+    SerialBoard& serial() { return *serial_; }
     // Floppy drive 0 (A:) or 1 (B:); a drive the profile leaves out is there with type None.
     FloppyDrive& floppy(int unit) { return *floppy_.at(static_cast<std::size_t>(unit)); }
     // The fixed-disk controller with hard disks 80h (drive 0) and 81h (drive 1).
@@ -94,6 +97,13 @@ public:
     // --- resets ---
     // The power-on start of the firmware (ROM, data area, vectors); every boot runs it first.
     void post();
+    // An idle program's wait up to `until`, with nothing on the way but the timer's ticks: the ticks before the
+    // next other event (the last of them excepted) are counted in one step, as the firmware's handler counts
+    // them, so a wait of hours costs what the events in it cost rather than one step a tick. The program waits
+    // with nothing else done since it last looked (see Core::idle), so it cannot tell; a tick any code of its own
+    // would see (a handler of INT 08H or 1CH, a masked or pending timer line, interrupts off) passes as usual.
+    void pass_quiet_ticks(Nanos until);
+
     // Power cut: RAM lost, every device through its power cycle, the processor reset. What the devices keep
     // without power stays (the CMOS, the media in the drives), and so does the firmware's setup store.
     void power_cycle();
@@ -121,6 +131,7 @@ private:
     CmosRtc* cmos_ = nullptr;
     Video* video_ = nullptr;
     ParallelPort* lpt_ = nullptr;
+    std::unique_ptr<SerialBoard> serial_;
     std::array<FloppyDrive*, 2> floppy_{};
     AtaController* ata_ = nullptr;
     PcCardController* pc_card_ = nullptr;

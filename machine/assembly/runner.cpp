@@ -74,7 +74,7 @@ void Runner::hand_to_host(RunStop why)
 // through the condition variable costs tens of them on every key a script types.
 void Runner::await_turn(std::unique_lock<std::mutex>& lock, Turn want)
 {
-    constexpr int kSpinRounds = 4000;
+    constexpr int kSpinRounds = 400;
     lock.unlock();
     for (int i = 0; i < kSpinRounds && turn_.load(std::memory_order_acquire) != want; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -89,7 +89,9 @@ void Runner::idle()
 {
     Machine& m = machine_;
     if (idle_takes_time_ && m.clock().now() < m.deadline()) {
-        // Granted time passes in steps of one timer event, so the caller looks at its input after each.
+        // Granted time passes in steps of one timer event, so the caller looks at its input after each; the
+        // ticks that come and go with nothing else on the way count in one step.
+        m.pass_quiet_ticks(m.deadline());
         m.pass_time_to(std::min(m.clock().next_due(), m.deadline()));
         return;
     }

@@ -8,6 +8,7 @@
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/printer_bios.h"
 #include "machine/bios/rom.h"
+#include "machine/bios/serial_bios.h"
 #include "machine/bios/setup_program.h"
 #include "machine/bios/system_bios.h"
 #include "machine/bios/time_bios.h"
@@ -39,6 +40,7 @@ Bios::Bios(Core& core, const Profile& profile, BiosDevices devices, std::filesys
       next_code_offset_(rom::kCodeStart), keyboard_(std::make_unique<KeyboardBios>(*this)),
       video_(std::make_unique<VideoBios>(*this)), time_(std::make_unique<TimeBios>(*this)),
       system_(std::make_unique<SystemBios>(*this)), printer_(std::make_unique<PrinterBios>(*this)),
+      serial_(std::make_unique<SerialBios>(*this)),
       disk_(std::make_unique<DiskBios>(*this)), hard_disk_(std::make_unique<HardDiskBios>(*this))
 {
 }
@@ -75,6 +77,7 @@ void Bios::install_default_vectors()
     // Every vector leads somewhere: an interrupt nobody serves returns at once, a hardware line nobody serves is
     // acknowledged so it cannot block the lines below it.
     const CodeAddress iret = place_code("IRET", [](Registers&) {});
+    default_handler_ = iret;
     for (int n = 0; n < 256; ++n) m.set_vector(static_cast<std::uint8_t>(n), iret);
     for (int irq = 0; irq < 16; ++irq) {
         const std::uint8_t vec = static_cast<std::uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);
@@ -108,6 +111,7 @@ void Bios::install_data_area()
     std::uint16_t com = 0, lpt = 0;
     if (p.ports.com1) bda.set_word(bda::kComBase + 2 * com++, 0x3F8);
     if (p.ports.com2) bda.set_word(bda::kComBase + 2 * com++, 0x2F8);
+    if (p.ports.com3) bda.set_word(bda::kComBase + 2 * com++, 0x3E8);
     if (p.ports.lpt1) bda.set_word(bda::kLptBase + 2 * lpt++, 0x378);
 
     int floppies = 0;
@@ -148,6 +152,7 @@ void Bios::post()
     time_->install();
     system_->install();
     printer_->install();
+    serial_->install();
     disk_->install();
     hard_disk_->install();
     m.cpu().sti();

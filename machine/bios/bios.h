@@ -32,6 +32,7 @@ class VideoBios;
 class TimeBios;
 class SystemBios;
 class PrinterBios;
+class SerialBios;
 class DiskBios;
 class HardDiskBios;
 
@@ -69,11 +70,15 @@ public:
     // The same, with vector `number` pointed at it.
     CodeAddress install_interrupt(std::uint8_t number, std::string name, NativeFn fn);
 
+    // Where every vector the firmware serves no further leads (an IRET).
+    CodeAddress default_handler() const { return default_handler_; }
+
     KeyboardBios& keyboard() { return *keyboard_; }
     VideoBios& video() { return *video_; }
     TimeBios& time() { return *time_; }
     SystemBios& system() { return *system_; }
     PrinterBios& printer() { return *printer_; }
+    SerialBios& serial() { return *serial_; }
     DiskBios& disk() { return *disk_; }
     HardDiskBios& hard_disk() { return *hard_disk_; }
 
@@ -87,11 +92,13 @@ private:
     std::filesystem::path setup_store_;
     std::uint16_t next_code_offset_;
     std::vector<std::pair<std::string, CodeAddress>> placed_;
+    CodeAddress default_handler_{};
     std::unique_ptr<KeyboardBios> keyboard_;
     std::unique_ptr<VideoBios> video_;
     std::unique_ptr<TimeBios> time_;
     std::unique_ptr<SystemBios> system_;
     std::unique_ptr<PrinterBios> printer_;
+    std::unique_ptr<SerialBios> serial_;
     std::unique_ptr<DiskBios> disk_;
     std::unique_ptr<HardDiskBios> hard_disk_;
 };

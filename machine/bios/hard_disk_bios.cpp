@@ -441,8 +441,7 @@ std::uint8_t HardDiskBios::write_sectors(Registers& r, unsigned count, bool long
 void HardDiskBios::send_block(std::uint16_t seg, std::uint16_t off, unsigned bytes)
 {
     Core& m = core();
-    for (unsigned i = 0; i < kSectorBytes; i += 2)
-        m.out16(kData, m.read16(seg, static_cast<std::uint16_t>(off + i)));
+    m.out16_string(kData, seg, off, kSectorBytes / 2);
     // The ECC bytes of a long sector go a byte at a time.
     for (unsigned i = kSectorBytes; i < bytes; ++i) m.out8(kData, m.read8(seg, static_cast<std::uint16_t>(off + i)));
 }
@@ -450,7 +449,7 @@ void HardDiskBios::send_block(std::uint16_t seg, std::uint16_t off, unsigned byt
 void HardDiskBios::receive_block(std::uint16_t seg, std::uint16_t off, unsigned bytes)
 {
     Core& m = core();
-    for (unsigned i = 0; i < kSectorBytes; i += 2) m.write16(seg, static_cast<std::uint16_t>(off + i), m.in16(kData));
+    m.in16_string(kData, seg, off, kSectorBytes / 2);
     for (unsigned i = kSectorBytes; i < bytes; ++i) m.write8(seg, static_cast<std::uint16_t>(off + i), m.in8(kData));
 }
 

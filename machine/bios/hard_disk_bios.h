@@ -20,9 +20,10 @@
 // and F000:E411; every call reads the table that INT 41H (drive 80h) or INT 46H (81h) points at now, so a
 // program that points them at copies is served from its copies: AH=08h and 15h report their geometry, 00h and
 // 09h send their heads and sectors per track, and their control byte goes to port 3F6h and 40:76h (bit 3: more
-// than eight heads; bits 6-7 set: the commands without retries). The data area: 40:74 status of the last
-// operation, 40:75 number of fixed disks, 40:76 control byte, 40:8C controller status and 40:8D error register
-// as the last operation left them, 40:8E the interrupt flag.
+// than eight heads; bits 6-7 set: the commands without retries, so the drive reports a sector's read error at
+// its first try instead of trying again). A sector's data moves through the data port as one string of words.
+// The data area: 40:74 status of the last operation, 40:75 number of fixed disks, 40:76 control byte, 40:8C
+// controller status and 40:8D error register as the last operation left them, 40:8E the interrupt flag.
 #pragma once
 
 #include <cstdint>

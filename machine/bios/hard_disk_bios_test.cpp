@@ -417,6 +417,9 @@ TEST(HardDiskBiosFaults, ACorrectedReadDeliversTheGoodData)
     EXPECT_EQ(b.call(0x01).ah, kEccCorrected);
 }
 
+// The control byte's bits 6-7 (the "no retries" the programs set through their table copies) choose the
+// drive's form of the command: without retries each failure reaches the caller; with them the drive's own
+// retries overcome a rule that fails twice, and only the time tells.
 TEST(HardDiskBiosFaults, AFaultThatFailsTwiceThenSucceeds)
 {
     struct Case {
@@ -431,15 +434,32 @@ TEST(HardDiskBiosFaults, AFaultThatFailsTwiceThenSucceeds)
         {"not ready", HardDiskNotReadyFault{.times = 2}, 0x04, kNotReady},
         {"write fault", HardDiskWriteFault{.times = 2}, 0x03, kWriteFault},
     };
+    const std::uint32_t control = CodeAddress{Bios::kRomSegment, rom::kFixedDiskTables}.linear() + fdpt::kControl;
     for (const Case& k : cases) {
         Profile p = two_disks();
         p.faults.push_back(k.fault);
         Booted b(p);
+        b.m.memory().poke(control, fdpt::kNoRetries);
         b.put(0, pattern(0x66));
         EXPECT_EQ(b.io(k.fn, 0x80, 10, 1, 5).ah, k.status) << k.name;
         EXPECT_EQ(b.io(k.fn, 0x80, 10, 1, 5).ah, k.status) << k.name;
         EXPECT_EQ(b.io(k.fn, 0x80, 10, 1, 5).ah, kOk) << k.name;
         EXPECT_EQ(b.io(k.fn, 0x80, 10, 1, 5).ah, kOk) << k.name;
+    }
+    // The sector's read errors are the drive's to retry; a seek, the drive's readiness and its write current
+    // are not.
+    Profile p = two_disks();
+    p.faults.push_back(cases[0].fault);
+    Booted b(p);
+    const Nanos start = b.m.clock().now();
+    EXPECT_EQ(b.io(0x02, 0x80, 10, 1, 5).ah, kOk);
+    EXPECT_GE(b.m.clock().now() - start, 2 * b.m.ata().drive(0).revolution()) << "two more revolutions";
+    for (const std::uint8_t mark : {std::uint8_t{0x0A}, std::uint8_t{0x0B}}) {
+        Profile q = two_disks();
+        q.faults.push_back(HardDiskBadSectorFault{.cylinder = 10, .head = 1, .sector = 5, .status = mark, .times = 1});
+        Booted c(q);
+        EXPECT_EQ(c.io(0x02, 0x80, 10, 1, 5).ah, mark) << "a mark is no read error: no retry gets past it";
+        EXPECT_EQ(c.io(0x02, 0x80, 10, 1, 5).ah, kOk);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace machine {
 
 namespace {
@@ -112,7 +114,9 @@ std::optional<std::uint16_t> SetupItems::value(std::uint16_t item) const
 
 void SetupItems::load()
 {
-    if (file_.empty()) return;
+    // Anything but a regular file is no store, and a FIFO would block the open.
+    std::error_code error;
+    if (file_.empty() || !std::filesystem::is_regular_file(file_, error)) return;
     std::ifstream in(file_);
     if (!in) return;
     const auto items = parse_file(in);
@@ -131,15 +135,20 @@ void SetupItems::save() const
     text << kFileHeader << '\n';
     for (const auto& [item, value] : values_) text << hex4(item) << '=' << hex4(value) << '\n';
     // Written beside and renamed over, so a run cut short never leaves half a file.
+    // Under a name of this process's own: two runs sharing the work folder never write into each other's file.
     std::filesystem::path temporary = file_;
-    temporary += ".new";
+    temporary += ".new" + std::to_string(::getpid());
+    std::error_code error;
     {
         std::ofstream out(temporary, std::ios::trunc);
         if (!out) return; // a work folder that went away loses the change, never the run
         out << text.str();
-        if (!out.flush()) return;
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(temporary, error);
+            return;
+        }
     }
-    std::error_code error;
     std::filesystem::rename(temporary, file_, error);
     if (error) std::filesystem::remove(temporary, error);
 }

@@ -1,5 +1,7 @@
 #include "machine/bios/time_bios.h"
 
+#include <algorithm>
+
 #include "machine/bios/bios.h"
 #include "machine/bios/data_area.h"
 #include "machine/core/core.h"
@@ -65,7 +67,7 @@ void TimeBios::install()
 {
     start_cmos();
     set_ticks_from_clock();
-    bios_.install_interrupt(0x08, "timer tick", [this](Registers& r) { timer_tick(r); });
+    tick_handler_ = bios_.install_interrupt(0x08, "timer tick", [this](Registers& r) { timer_tick(r); });
     bios_.install_interrupt(0x1A, "time services", [this](Registers& r) { time_services(r); });
     bios_.install_interrupt(0x70, "real-time clock interrupt", [this](Registers& r) { clock_interrupt(r); });
 }
@@ -125,6 +127,21 @@ void TimeBios::timer_tick(Registers& r)
     Registers hook = r; // the user's hook may change registers; the interrupted code keeps its own
     m.interrupt(0x1C, hook);
     m.out8(0x20, kEoi);
+}
+
+std::uint64_t TimeBios::pass_ticks(std::uint64_t ticks)
+{
+    Core& m = core();
+    if (m.vector(0x08) != tick_handler_ || m.vector(0x1C) != bios_.default_handler()) return 0;
+    RecordView bda(m.memory(), bda::kBase);
+    if (const std::uint8_t motor_left = bda.byte(bda::kFloppyMotorTimeout)) {
+        ticks = std::min<std::uint64_t>(ticks, motor_left - 1u);
+        bda.set_byte(bda::kFloppyMotorTimeout, static_cast<std::uint8_t>(motor_left - ticks));
+    }
+    const std::uint64_t count = bda.dword(bda::kTickCount) + ticks;
+    if (count >= bda::kTicksADay) bda.set_byte(bda::kMidnightFlag, 1);
+    bda.set_dword(bda::kTickCount, static_cast<std::uint32_t>(count % bda::kTicksADay));
+    return ticks;
 }
 
 void TimeBios::read_ticks(Registers& r)

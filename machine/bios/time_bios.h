@@ -38,6 +38,12 @@ public:
     // An INT 1AH function served by another area, chosen by AH.
     void add_service(std::uint8_t ah, NativeFn fn) { services_[ah] = std::move(fn); }
 
+    // `ticks` timer interrupts that come and go while the program waits and nothing else happens, counted in
+    // one step as the handler would count them one by one: how many it took. None while INT 08H or its hook
+    // INT 1CH leads anywhere but the firmware's own code (a program's handler must see each one), and never the
+    // tick that switches the diskette motors off, which runs as it is.
+    std::uint64_t pass_ticks(std::uint64_t ticks);
+
 private:
     Core& core();
     void start_cmos();
@@ -58,6 +64,7 @@ private:
 
     Bios& bios_;
     std::map<std::uint8_t, NativeFn> services_;
+    CodeAddress tick_handler_{};
     std::uint64_t last_read_activity_ = 0;
     Nanos last_read_time_ = kNever;
 };

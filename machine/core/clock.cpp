@@ -1,5 +1,6 @@
 #include "machine/core/clock.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace machine {
@@ -20,6 +21,14 @@ void Clock::disarm(TimerId id)
 {
     timers_.at(static_cast<std::size_t>(id)).due = kNever;
     recompute_next_due();
+}
+
+Nanos Clock::next_due_except(TimerId id) const
+{
+    Nanos due = kNever;
+    for (std::size_t i = 0; i < timers_.size(); ++i)
+        if (static_cast<TimerId>(i) != id) due = std::min(due, timers_[i].due);
+    return due;
 }
 
 bool Clock::armed(TimerId id) const

@@ -37,6 +37,8 @@ public:
 
     // The earliest armed due time, or kNever.
     Nanos next_due() const { return next_due_; }
+    // The earliest due time of every timer but `id`, or kNever.
+    Nanos next_due_except(TimerId id) const;
 
     // Moves towards `target`: fires the earliest timer due at or before it and returns true with the clock at
     // that timer's time, or sets the clock to `target` and returns false when none is due. A caller that must

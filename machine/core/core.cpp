@@ -140,6 +140,33 @@ void Core::out16(std::uint16_t port, std::uint16_t value)
     poll();
 }
 
+void Core::in16_string(std::uint16_t port, std::uint16_t seg, std::uint16_t off, std::uint16_t words)
+{
+    ++activity_;
+    clock_.advance_quietly(kPortAccessCost * words);
+    string_bytes_.resize(2u * words);
+    ports_.in16_string(port, string_bytes_);
+    // A string that runs past the end of the segment goes on at its offset 0.
+    const std::size_t first = std::min<std::size_t>(string_bytes_.size(), 0x10000u - off);
+    memory_.write_block(memory_.real(seg, off), std::span<const std::uint8_t>(string_bytes_).first(first));
+    if (first < string_bytes_.size())
+        memory_.write_block(memory_.real(seg, 0), std::span<const std::uint8_t>(string_bytes_).subspan(first));
+    poll();
+}
+
+void Core::out16_string(std::uint16_t port, std::uint16_t seg, std::uint16_t off, std::uint16_t words)
+{
+    ++activity_;
+    clock_.advance_quietly(kPortAccessCost * words);
+    string_bytes_.resize(2u * words);
+    const std::size_t first = std::min<std::size_t>(string_bytes_.size(), 0x10000u - off);
+    memory_.read_block(memory_.real(seg, off), std::span<std::uint8_t>(string_bytes_).first(first));
+    if (first < string_bytes_.size())
+        memory_.read_block(memory_.real(seg, 0), std::span<std::uint8_t>(string_bytes_).subspan(first));
+    ports_.out16_string(port, string_bytes_);
+    poll();
+}
+
 CodeAddress Core::vector(std::uint8_t number) const
 {
     const std::uint32_t a = number * 4u;
@@ -270,6 +297,12 @@ void Core::idle()
     pump_host_keys();
     charge_pending();
     deliver_interrupts();
+}
+
+void Core::hang()
+{
+    cpu_.cli();
+    for (;;) idle();
 }
 
 } // namespace machine

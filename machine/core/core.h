@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "machine/core/clock.h"
 #include "machine/core/code_address.h"
@@ -83,6 +84,10 @@ public:
     void out8(std::uint16_t port, std::uint8_t value);
     std::uint16_t in16(std::uint16_t port);
     void out16(std::uint16_t port, std::uint16_t value);
+    // REP INSW into seg:off and REP OUTSW from it, `words` long: every word costs a port access, and the poll
+    // point comes after the whole string (an interrupt that falls due meanwhile is taken when the string ends).
+    void in16_string(std::uint16_t port, std::uint16_t seg, std::uint16_t off, std::uint16_t words);
+    void out16_string(std::uint16_t port, std::uint16_t seg, std::uint16_t off, std::uint16_t words);
 
     // INT n: runs what vector n points at, with IF cleared for the handler and put back after it.
     void interrupt(std::uint8_t number, Registers& regs);
@@ -132,6 +137,9 @@ public:
     void poll();
     // The program waits for input: the host runs until it hands the machine back.
     void idle();
+    // An endless loop with interrupts off, as a program halts the machine for good: the run stops as at a wait
+    // for a key, and only a power cycle (or the host's end) takes the machine out of it.
+    [[noreturn]] void hang();
 
     // --- the host's side ---
     // Keys the host pressed, as key words (scan code high, character low), oldest first. The keyboard takes
@@ -181,6 +189,7 @@ private:
     HostLink* link_ = nullptr;
     Nanos deadline_ = kNever;
     int delivery_depth_ = 0;
+    std::vector<std::uint8_t> string_bytes_; // the words of a string access on their way
 };
 
 } // namespace machine

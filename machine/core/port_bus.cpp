@@ -17,6 +17,21 @@ void PortDevice::out16(std::uint16_t port, std::uint16_t value)
     out8(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
 }
 
+void PortDevice::in16_string(std::uint16_t port, std::span<std::uint8_t> out)
+{
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+        const std::uint16_t v = in16(port);
+        out[i] = static_cast<std::uint8_t>(v);
+        out[i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+}
+
+void PortDevice::out16_string(std::uint16_t port, std::span<const std::uint8_t> data)
+{
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+        out16(port, static_cast<std::uint16_t>(data[i] | data[i + 1] << 8));
+}
+
 PortBus::PortBus(const Clock& clock) : clock_(clock) {}
 
 void PortBus::claim(std::uint16_t first, std::uint16_t last, PortDevice* device)
@@ -62,6 +77,30 @@ void PortBus::out16(std::uint16_t port, std::uint16_t value)
 {
     if (tracing_) record(port, value, true, 16);
     if (PortDevice* d = owners_[port]) d->out16(port, value);
+}
+
+void PortBus::in16_string(std::uint16_t port, std::span<std::uint8_t> out)
+{
+    PortDevice* d = owners_[port];
+    if (tracing_ || !d) {
+        for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+            const std::uint16_t v = in16(port);
+            out[i] = static_cast<std::uint8_t>(v);
+            out[i + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+        return;
+    }
+    d->in16_string(port, out);
+}
+
+void PortBus::out16_string(std::uint16_t port, std::span<const std::uint8_t> data)
+{
+    PortDevice* d = owners_[port];
+    if (tracing_ || !d) {
+        for (std::size_t i = 0; i + 1 < data.size(); i += 2) out16(port, static_cast<std::uint16_t>(data[i] | data[i + 1] << 8));
+        return;
+    }
+    d->out16_string(port, data);
 }
 
 } // namespace machine

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     // A word access is two byte accesses unless the device knows better (the ATA data port does).
     virtual std::uint16_t in16(std::uint16_t port);
     virtual void out16(std::uint16_t port, std::uint16_t value);
+    // A string of word accesses (REP INSW / REP OUTSW), its words low byte first: word by word unless the
+    // device streams them (the ATA data port).
+    virtual void in16_string(std::uint16_t port, std::span<std::uint8_t> out);
+    virtual void out16_string(std::uint16_t port, std::span<const std::uint8_t> data);
 };
 
 struct PortAccess {
@@ -46,6 +51,9 @@ public:
     void out8(std::uint16_t port, std::uint8_t value);
     std::uint16_t in16(std::uint16_t port);
     void out16(std::uint16_t port, std::uint16_t value);
+    // A traced string goes word by word, so the trace shows every word.
+    void in16_string(std::uint16_t port, std::span<std::uint8_t> out);
+    void out16_string(std::uint16_t port, std::span<const std::uint8_t> data);
 
     void set_tracing(bool on) { tracing_ = on; }
     bool tracing() const { return tracing_; }

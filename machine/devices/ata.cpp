@@ -83,7 +83,8 @@ template <class T>
 constexpr bool kHardDiskFault = std::is_same_v<T, HardDiskBadSectorFault> ||
                                 std::is_same_v<T, HardDiskSeekErrorFault> ||
                                 std::is_same_v<T, HardDiskNotReadyFault> || std::is_same_v<T, HardDiskWriteFault> ||
-                                std::is_same_v<T, HardDiskTimeOutFault>;
+                                std::is_same_v<T, HardDiskTimeOutFault> || std::is_same_v<T, HardDiskBadTrackFault> ||
+                                std::is_same_v<T, HardDiskAliasFault> || std::is_same_v<T, HardDiskSlowAccessFault>;
 
 int drive_of(const Fault& f)
 {
@@ -275,7 +276,7 @@ AtaOutcome AtaDrive::reach(std::uint64_t lba, Nanos& t, bool continuing)
     if (spin_up(t)) continuing = false;
     if (continuing && cylinder == cylinder_) {
         // The next sector follows on the track or on the next head; the buffer took it if the host was slow.
-        media_end_ += pass;
+        media_end_ += pass + slow_rule();
         t = std::max(t, media_end_);
         return {};
     }
@@ -284,7 +285,7 @@ AtaOutcome AtaDrive::reach(std::uint64_t lba, Nanos& t, bool continuing)
     if (o.seek_failed) return o;
     const Nanos start = (lba % g.sectors) * pass;
     t += (start + revolution_ - t % revolution_) % revolution_;
-    t += pass;
+    t += pass + slow_rule();
     media_end_ = t;
     return {};
 }
@@ -297,9 +298,10 @@ bool AtaDrive::index_pulse(Nanos now) const
 // ---------------------------------------------------------------------------------------------------------------
 // The medium
 
-AtaOutcome AtaDrive::read(std::uint64_t lba, std::span<std::uint8_t> data, Access how)
+AtaOutcome AtaDrive::read(std::uint64_t addressed, std::span<std::uint8_t> data, Access how, bool retries)
 {
-    AtaOutcome o = sector_rule(lba, how);
+    const std::uint64_t lba = physical(addressed);
+    AtaOutcome o = sector_rule(lba, how, retries);
     if (!o.ok()) return o;
     const std::span<std::uint8_t> sector = data.first(DiskImage::kSectorSize);
     image_->read(lba, sector);
@@ -309,30 +311,32 @@ AtaOutcome AtaDrive::read(std::uint64_t lba, std::span<std::uint8_t> data, Acces
         std::copy(ecc.begin(), ecc.end(), data.begin() + DiskImage::kSectorSize);
         return o;
     }
-    const AtaOutcome e = check_ecc(lba, sector);
+    AtaOutcome e = check_ecc(lba, sector);
+    e.retry_time = o.retry_time;
     if (!e.ok()) return e;
     o.corrected = o.corrected || e.corrected;
     return o;
 }
 
-AtaOutcome AtaDrive::verify(std::uint64_t lba)
+AtaOutcome AtaDrive::verify(std::uint64_t lba, bool retries)
 {
     std::array<std::uint8_t, DiskImage::kSectorSize> scratch{};
-    return read(lba, scratch, Access::Verify);
+    return read(lba, scratch, Access::Verify, retries);
 }
 
-AtaOutcome AtaDrive::write(std::uint64_t lba, std::span<const std::uint8_t> data, Access how)
+AtaOutcome AtaDrive::write(std::uint64_t addressed, std::span<const std::uint8_t> data, Access how, bool retries)
 {
-    const AtaOutcome o = sector_rule(lba, how);
+    const std::uint64_t lba = physical(addressed);
+    AtaOutcome o = sector_rule(lba, how, retries);
     if (!o.ok()) return o;
-    if (write_fault_rule() || image_->read_only()) return {.error = kAbrt, .write_fault = true};
+    if (write_fault_rule() || image_->read_only()) return {.error = kAbrt, .write_fault = true, .retry_time = o.retry_time};
     const std::span<const std::uint8_t> sector = data.first(DiskImage::kSectorSize);
     image_->write(lba, sector);
     std::array<std::uint8_t, kEccBytes> given{};
     if (how == Access::WriteLong) std::copy_n(data.begin() + DiskImage::kSectorSize, kEccBytes, given.begin());
     if (how == Access::WriteLong && given != ecc_of(sector)) stale_ecc_[lba] = given;
     else stale_ecc_.erase(lba);
-    return {};
+    return o;
 }
 
 AtaOutcome AtaDrive::format(std::uint64_t first, unsigned count)
@@ -340,8 +344,8 @@ AtaOutcome AtaDrive::format(std::uint64_t first, unsigned count)
     if (write_fault_rule() || image_->read_only()) return {.error = kAbrt, .write_fault = true};
     const std::array<std::uint8_t, DiskImage::kSectorSize> cleared{};
     for (std::uint64_t lba = first; lba < first + count && lba < sector_count(); ++lba) {
-        image_->write(lba, cleared);
-        stale_ecc_.erase(lba);
+        image_->write(physical(lba), cleared);
+        stale_ecc_.erase(physical(lba));
     }
     return {};
 }
@@ -369,10 +373,41 @@ bool AtaDrive::fires(Rule& rule)
     return true;
 }
 
-AtaOutcome AtaDrive::sector_rule(std::uint64_t lba, Access how)
+std::uint64_t AtaDrive::physical(std::uint64_t lba) const
 {
     const DiskGeometry g = geometry();
+    const std::uint64_t per_cylinder = std::uint64_t{g.heads} * g.sectors;
+    for (const Rule& r : rules_) {
+        const auto* f = std::get_if<HardDiskAliasFault>(&r.fault);
+        if (!f || f->alias_of >= g.cylinders || lba / per_cylinder != f->cylinder) continue;
+        return lba + (std::uint64_t{f->alias_of} - f->cylinder) * per_cylinder;
+    }
+    return lba;
+}
+
+AtaOutcome AtaDrive::sector_rule(std::uint64_t lba, Access how, bool retries)
+{
+    AtaOutcome o = sector_rule_once(lba, how);
+    // A mark on the medium reads the same at every try.
+    for (unsigned tries = 0; retries && !o.ok() && !(o.error & kBbk) && tries < kRetries; ++tries) {
+        const Nanos spent = o.retry_time + revolution_;
+        o = sector_rule_once(lba, how);
+        o.retry_time = spent;
+    }
+    return o;
+}
+
+AtaOutcome AtaDrive::sector_rule_once(std::uint64_t lba, Access how)
+{
+    const DiskGeometry g = geometry();
+    const std::uint64_t track = lba / g.sectors;
     for (Rule& r : rules_) {
+        if (const auto* t = std::get_if<HardDiskBadTrackFault>(&r.fault)) {
+            if (t->cylinder < g.cylinders && t->head < g.heads && std::uint64_t{t->cylinder} * g.heads + t->head == track &&
+                fires(r))
+                return sector_failure(0x0B);
+            continue;
+        }
         const auto* f = std::get_if<HardDiskBadSectorFault>(&r.fault);
         if (!f || f->cylinder >= g.cylinders || f->head >= g.heads || f->sector == 0 || f->sector > g.sectors) continue;
         if ((std::uint64_t{f->cylinder} * g.heads + f->head) * g.sectors + f->sector - 1 != lba) continue;
@@ -382,6 +417,15 @@ AtaOutcome AtaDrive::sector_rule(std::uint64_t lba, Access how)
         if (fires(r)) return sector_failure(f->status);
     }
     return {};
+}
+
+Nanos AtaDrive::slow_rule()
+{
+    for (Rule& r : rules_) {
+        const auto* f = std::get_if<HardDiskSlowAccessFault>(&r.fault);
+        if (f && fires(r)) return Nanos{f->delay_ms} * kMillisecond;
+    }
+    return 0;
 }
 
 bool AtaDrive::seek_rule(unsigned cylinder)
@@ -514,6 +558,41 @@ void AtaController::out16(std::uint16_t port, std::uint16_t value)
     data_out(static_cast<std::uint8_t>(value >> 8));
 }
 
+// A string takes the sector buffer in one piece; past its end it reads as single words would (FFh while no data
+// is offered, the next sector once it is).
+void AtaController::in16_string(std::uint16_t port, std::span<std::uint8_t> out)
+{
+    if (port != kData || !fitted()) return PortDevice::in16_string(port, out);
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const bool taking = command_.op == Op::Read || command_.op == Op::ReadLong || command_.op == Op::Identify;
+        if (!(status_ & kDrq) || !taking || buffer_at_ >= buffer_.size()) {
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), 0xFF);
+            return;
+        }
+        const std::size_t n = std::min(out.size() - at, buffer_.size() - buffer_at_);
+        std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(buffer_at_), n, out.begin() + static_cast<std::ptrdiff_t>(at));
+        buffer_at_ += n;
+        at += n;
+        if (buffer_at_ == buffer_.size()) buffer_emptied();
+    }
+}
+
+void AtaController::out16_string(std::uint16_t port, std::span<const std::uint8_t> data)
+{
+    if (port != kData || !fitted()) return PortDevice::out16_string(port, data);
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const bool giving = command_.op == Op::Write || command_.op == Op::WriteLong || command_.op == Op::Format;
+        if (!(status_ & kDrq) || !giving || buffer_at_ >= buffer_.size()) return;
+        const std::size_t n = std::min(data.size() - at, buffer_.size() - buffer_at_);
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, buffer_.begin() + static_cast<std::ptrdiff_t>(buffer_at_));
+        buffer_at_ += n;
+        at += n;
+        if (buffer_at_ == buffer_.size()) buffer_filled();
+    }
+}
+
 std::uint8_t AtaController::read_status()
 {
     AtaDrive& d = selected();
@@ -582,11 +661,11 @@ void AtaController::write_command(std::uint8_t code)
     if ((code & 0xF0) == 0x10) return recalibrate();
     if ((code & 0xF0) == 0x70) return seek();
     switch (code) {
-    case 0x20: case 0x21: return start_transfer(Op::Read);
-    case 0x22: case 0x23: return start_transfer(Op::ReadLong);
-    case 0x30: case 0x31: return start_transfer(Op::Write);
-    case 0x32: case 0x33: return start_transfer(Op::WriteLong);
-    case 0x40: case 0x41: return verify();
+    case 0x20: case 0x21: return start_transfer(Op::Read, !(code & 1));
+    case 0x22: case 0x23: return start_transfer(Op::ReadLong, !(code & 1));
+    case 0x30: case 0x31: return start_transfer(Op::Write, !(code & 1));
+    case 0x32: case 0x33: return start_transfer(Op::WriteLong, !(code & 1));
+    case 0x40: case 0x41: return verify(!(code & 1));
     case 0x50:
         command_.op = Op::Format;
         return offer_data(DiskImage::kSectorSize); // the interleave table
@@ -598,7 +677,7 @@ void AtaController::write_command(std::uint8_t code)
     }
 }
 
-void AtaController::start_transfer(Op op)
+void AtaController::start_transfer(Op op, bool retries)
 {
     AtaDrive& d = selected();
     const std::optional<std::uint64_t> lba = addressed(d);
@@ -606,7 +685,7 @@ void AtaController::start_transfer(Op op)
         // The drive looks for the ID a revolution long before it gives up.
         return busy_for(AtaDrive::kCommandOverhead + d.revolution(), [this] { end({.error = kIdnf}); });
     }
-    command_ = {.op = op, .left = sector_count_ ? sector_count_ : 256u, .lba = *lba};
+    command_ = {.op = op, .left = sector_count_ ? sector_count_ : 256u, .lba = *lba, .retries = retries};
     if (op == Op::Read || op == Op::ReadLong) return read_next(false);
     offer_data(sector_bytes());
 }
@@ -627,13 +706,17 @@ void AtaController::take_sector()
 {
     AtaDrive& d = selected();
     show_address(d, command_.lba);
-    buffer_.assign(sector_bytes(), 0);
+    buffer_.resize(sector_bytes()); // the read fills it all
     const auto how = command_.op == Op::ReadLong ? AtaDrive::Access::ReadLong : AtaDrive::Access::Read;
-    const AtaOutcome o = d.read(command_.lba, buffer_, how);
-    if (!o.ok()) return end(o);
-    if (o.corrected) status_ |= kCorr;
-    offer_data(buffer_.size());
-    set_intrq(true);
+    const AtaOutcome o = d.read(command_.lba, buffer_, how, command_.retries);
+    const auto offer = [this, o] {
+        if (!o.ok()) return end(o);
+        if (o.corrected) status_ |= kCorr;
+        offer_data(buffer_.size());
+        set_intrq(true);
+    };
+    if (o.retry_time) return busy_for(o.retry_time, offer);
+    offer();
 }
 
 void AtaController::buffer_emptied()
@@ -671,16 +754,20 @@ void AtaController::write_in_hand()
     AtaDrive& d = selected();
     show_address(d, command_.lba);
     const auto how = command_.op == Op::WriteLong ? AtaDrive::Access::WriteLong : AtaDrive::Access::Write;
-    const AtaOutcome o = d.write(command_.lba, buffer_, how);
-    if (!o.ok()) return end(o);
-    --sector_count_;
-    if (--command_.left == 0) return end({});
-    ++command_.lba;
-    offer_data(sector_bytes());
-    set_intrq(true);
+    const AtaOutcome o = d.write(command_.lba, buffer_, how, command_.retries);
+    const auto next = [this, o] {
+        if (!o.ok()) return end(o);
+        --sector_count_;
+        if (--command_.left == 0) return end({});
+        ++command_.lba;
+        offer_data(sector_bytes());
+        set_intrq(true);
+    };
+    if (o.retry_time) return busy_for(o.retry_time, next);
+    next();
 }
 
-void AtaController::verify()
+void AtaController::verify(bool retries)
 {
     AtaDrive& d = selected();
     std::optional<std::uint64_t> lba = addressed(d);
@@ -700,7 +787,8 @@ void AtaController::verify()
         result = d.reach(*lba, t, i > 0);
         if (!result.ok()) break;
         show_address(d, *lba);
-        result = d.verify(*lba);
+        result = d.verify(*lba, retries);
+        t += result.retry_time;
         corrected = corrected || result.corrected;
         if (!result.ok()) break;
         --sector_count_;

@@ -11,9 +11,12 @@
 //
 // Commands: RECALIBRATE 1xh, READ 20h/21h, READ LONG 22h/23h, WRITE 30h/31h, WRITE LONG 32h/33h, VERIFY
 // 40h/41h, FORMAT TRACK 50h, SEEK 7xh, EXECUTE DIAGNOSTIC 90h, INITIALIZE DRIVE PARAMETERS 91h, STANDBY
-// IMMEDIATE E0h, IDLE IMMEDIATE E1h and IDENTIFY DRIVE ECh; any other is aborted. The no-retry forms act as the
-// others: the drive's own retries never get past a fault rule. A read interrupts as each sector is ready to be
-// taken, a write as each sector is written (the first sector's data is asked for at once, without one).
+// IMMEDIATE E0h, IDLE IMMEDIATE E1h and IDENTIFY DRIVE ECh; any other is aborted. The forms with retries (the
+// even codes of READ, READ LONG, WRITE, WRITE LONG and VERIFY) let the drive try a sector that fails again, up
+// to kRetries times, a revolution each: a fault rule that has stopped firing by then is overcome (the command
+// succeeds, later), one for good or a bad-block mark is not; the no-retry forms (odd codes) fail at the first
+// try. A read interrupts as each sector is ready to be taken, a write as each sector is written (the first
+// sector's data is asked for at once, without one). The data port also streams whole strings of words.
 //
 // Time: a command keeps BSY as long as the mechanics take: the command overhead, the seek (the track-to-track
 // time plus a share of the full stroke by distance), the rotation (the platters' angle follows the clock, so a
@@ -33,8 +36,9 @@
 // with their own geometry. The images, the ECC bytes a write long left and the fault rules' counts survive a
 // power cycle.
 //
-// Fault rules: the profile's hard-disk faults (bad sector, seek error, not ready, write fault, time out) belong
-// to their drive and show as the ATA status and error bits the BIOS turns into its status codes.
+// Fault rules: the profile's hard-disk faults (bad sector, bad track, seek error, not ready, write fault, time
+// out, a cylinder alias, slow access) belong to their drive and show as the ATA status and error bits the BIOS
+// turns into its status codes, as a cylinder that holds another's data, or as time.
 #pragma once
 
 #include <array>
@@ -93,6 +97,7 @@ struct AtaOutcome {
     bool write_fault = false; // DF
     bool seek_failed = false; // DSC stays clear
     bool not_ready = false;   // DRDY stays clear
+    Nanos retry_time = 0;     // the revolutions the drive's own retries took
     bool ok() const { return !error && !write_fault && !not_ready; }
 };
 
@@ -103,6 +108,7 @@ public:
 
     static constexpr Nanos kCommandOverhead = 200 * kMicrosecond;
     static constexpr Nanos kSpinUp = 2 * kSecond;
+    static constexpr unsigned kRetries = 3; // of the commands with retries, per sector
 
     // Drive `unit` (0 master, 1 slave) as the profile's hard_disk[unit] describes it.
     AtaDrive(int unit, const Profile& profile);
@@ -140,10 +146,11 @@ public:
     bool index_pulse(Nanos now) const;
 
     // --- the medium ---
-    // `data` holds 512 bytes, or 516 for the long forms (the ECC bytes last).
-    AtaOutcome read(std::uint64_t lba, std::span<std::uint8_t> data, Access how);
-    AtaOutcome write(std::uint64_t lba, std::span<const std::uint8_t> data, Access how);
-    AtaOutcome verify(std::uint64_t lba);
+    // `data` holds 512 bytes, or 516 for the long forms (the ECC bytes last). `retries`: the command's form
+    // with retries.
+    AtaOutcome read(std::uint64_t lba, std::span<std::uint8_t> data, Access how, bool retries = false);
+    AtaOutcome write(std::uint64_t lba, std::span<const std::uint8_t> data, Access how, bool retries = false);
+    AtaOutcome verify(std::uint64_t lba, bool retries = false);
     // FORMAT TRACK: `count` sectors from `first` get their data fields cleared.
     AtaOutcome format(std::uint64_t first, unsigned count);
     unsigned cylinder_of(std::uint64_t lba) const; // in the drive's own numbering
@@ -159,7 +166,11 @@ private:
         std::uint16_t left; // fails still to come; unused when the rule's `times` is 0
     };
     static bool fires(Rule& rule);
-    AtaOutcome sector_rule(std::uint64_t lba, Access how);
+    // Where a sector's data lies: a cylinder alias sends it to the other cylinder.
+    std::uint64_t physical(std::uint64_t lba) const;
+    AtaOutcome sector_rule(std::uint64_t lba, Access how, bool retries);
+    AtaOutcome sector_rule_once(std::uint64_t lba, Access how);
+    Nanos slow_rule();
     bool write_fault_rule();
     bool seek_rule(unsigned cylinder);
     AtaOutcome check_ecc(std::uint64_t lba, std::span<std::uint8_t> data);
@@ -203,6 +214,8 @@ public:
     void out8(std::uint16_t port, std::uint8_t value) override;
     std::uint16_t in16(std::uint16_t port) override;
     void out16(std::uint16_t port, std::uint16_t value) override;
+    void in16_string(std::uint16_t port, std::span<std::uint8_t> out) override;
+    void out16_string(std::uint16_t port, std::span<const std::uint8_t> data) override;
 
     AtaDrive& drive(int unit) { return drives_.at(static_cast<std::size_t>(unit)); }
     const AtaDrive& drive(int unit) const { return drives_.at(static_cast<std::size_t>(unit)); }
@@ -216,6 +229,7 @@ private:
         unsigned left = 0;      // sectors still to go, the one in hand included
         std::uint64_t lba = 0;  // the sector in hand
         bool started = false;   // a sector of it has passed the head
+        bool retries = false;   // the form with retries
     };
 
     bool fitted() const { return drives_[0].present() || drives_[1].present(); }
@@ -227,11 +241,11 @@ private:
     void data_out(std::uint8_t byte);
 
     // Steps of the commands.
-    void start_transfer(Op op);
+    void start_transfer(Op op, bool retries);
     void read_next(bool continuing);
     void take_sector();
     void write_in_hand();
-    void verify();
+    void verify(bool retries);
     void format_track();
     void seek();
     void recalibrate();

@@ -110,6 +110,31 @@ std::string text_of(const std::vector<std::uint16_t>& w, std::size_t first, std:
     return s;
 }
 
+// A read of `count` sectors from c/h/s of drive 0 with `command`: the status each sector ended with (ERR ends
+// the list) and the time the whole command took.
+struct Outcome {
+    std::vector<std::uint8_t> errors; // the error register after each sector, 0 for a good one
+    Nanos took;
+};
+Outcome read_sectors(Bench& b, std::uint8_t command, unsigned c, unsigned h, unsigned s, unsigned count)
+{
+    Outcome o;
+    const Nanos start = b.clock.now();
+    b.address(0, c, h, s, count);
+    b.out(kStatus, command);
+    for (unsigned i = 0; i < count; ++i) {
+        b.settle();
+        if (b.in(kStatus) & kErr) {
+            o.errors.push_back(b.in(kError));
+            break;
+        }
+        o.errors.push_back(0);
+        b.take(512);
+    }
+    o.took = b.clock.now() - start;
+    return o;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // IDENTIFY
 
@@ -200,6 +225,114 @@ TEST(AtaTransfer, ReadGivesTheImageSectorsInTurn)
     EXPECT_EQ(b.take(512), pattern(10));
     EXPECT_EQ(b.alt_status(), kDrdy | kDsc);
     EXPECT_EQ(b.edges, 2); // the last sector taken ends the command without an interrupt
+}
+
+// A string of words (REP INSW / REP OUTSW) moves the same bytes as single words, a sector at a time, and what
+// runs past the data offered reads FFh.
+TEST(AtaTransfer, StringsOfWordsMoveWholeSectors)
+{
+    Bench b;
+    b.address(0, 9, 2, 3, 2);
+    b.out(kStatus, 0x30);
+    std::vector<std::uint8_t> both = pattern(20);
+    const std::vector<std::uint8_t> second = pattern(21);
+    b.ata.out16_string(kData, both);
+    b.settle();
+    b.in(kStatus);
+    b.ata.out16_string(kData, second);
+    b.settle();
+    both.insert(both.end(), second.begin(), second.end());
+    std::vector<std::uint8_t> on_disk(1024);
+    b.image(0).read((9 * 4 + 2) * 17 + 2, on_disk);
+    EXPECT_EQ(on_disk, both);
+
+    b.address(0, 9, 2, 3, 2);
+    b.out(kStatus, 0x20);
+    b.settle();
+    b.in(kStatus);
+    std::vector<std::uint8_t> got(1024);
+    b.ata.in16_string(kData, got);
+    EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.begin() + 512), pattern(20));
+    EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + 512, got.end()), std::vector<std::uint8_t>(512, 0xFF))
+        << "the second sector is not under the head yet";
+    b.settle();
+    b.in(kStatus);
+    std::vector<std::uint8_t> rest(512);
+    b.ata.in16_string(kData, rest);
+    EXPECT_EQ(rest, pattern(21));
+}
+
+TEST(AtaFaults, ACylinderAliasReachesTheOtherCylinder)
+{
+    Profile p = small_disks();
+    p.faults.push_back(HardDiskAliasFault{.drive = 0, .cylinder = 30, .alias_of = 12});
+    Bench b(p);
+    b.address(0, 30, 1, 4);
+    b.out(kStatus, 0x30);
+    b.give(pattern(5));
+    b.settle();
+    std::vector<std::uint8_t> at(512);
+    b.image(0).read((12 * 4 + 1) * 17 + 3, at);
+    EXPECT_EQ(at, pattern(5)) << "written through cylinder 30, it lies on cylinder 12";
+    b.image(0).read((30 * 4 + 1) * 17 + 3, at);
+    EXPECT_NE(at, pattern(5));
+    b.address(0, 12, 1, 4);
+    b.out(kStatus, 0x20);
+    b.settle();
+    b.in(kStatus);
+    EXPECT_EQ(b.take(512), pattern(5));
+}
+
+// Retries are the drive's for the commands that ask for them: a rule that fails twice costs two revolutions
+// more and then reads; without retries, or for a bad-track mark or a rule for good, the first failure ends it.
+TEST(AtaFaults, TheFormWithRetriesOvercomesWhatStopsFailing)
+{
+    const struct {
+        const char* name;
+        Fault fault;
+        std::uint8_t command;
+        std::vector<std::uint8_t> errors;
+        unsigned extra_revolutions;
+    } cases[] = {
+        {"ecc twice, with retries", HardDiskBadSectorFault{.cylinder = 7, .head = 0, .sector = 2, .status = 0x10, .times = 2},
+         0x20, {0, 0, 0}, 2},
+        {"ecc twice, without retries", HardDiskBadSectorFault{.cylinder = 7, .head = 0, .sector = 2, .status = 0x10, .times = 2},
+         0x21, {0, kUnc}, 0},
+        {"not found for good, with retries", HardDiskBadSectorFault{.cylinder = 7, .head = 0, .sector = 2, .status = 0x04},
+         0x20, {0, kIdnf}, 3},
+        {"a bad track, with retries", HardDiskBadTrackFault{.cylinder = 7, .head = 0, .times = 1}, 0x20, {kBbk | kIdnf}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench healthy;
+        const Nanos plain = read_sectors(healthy, 0x20, 7, 0, 1, 3).took;
+        Profile p = small_disks();
+        p.faults.push_back(c.fault);
+        Bench b(p);
+        const Outcome o = read_sectors(b, c.command, 7, 0, 1, 3);
+        EXPECT_EQ(o.errors, c.errors);
+        // Where the platters stand when each try ends moves the rest by up to a revolution.
+        const Nanos revolution = b.ata.drive(0).revolution();
+        if (c.errors.back() == 0) {
+            EXPECT_GT(o.took, plain + (c.extra_revolutions - 1) * revolution);
+            EXPECT_LT(o.took, plain + (c.extra_revolutions + 1) * revolution);
+        }
+    }
+}
+
+TEST(AtaFaults, ASlowDriveTakesItsDelayAtEverySector)
+{
+    Profile p = small_disks();
+    p.faults.push_back(HardDiskSlowAccessFault{.drive = 0, .delay_ms = 500, .times = 4});
+    Bench slow(p);
+    Bench healthy;
+    const Outcome a = read_sectors(slow, 0x20, 3, 1, 1, 17);
+    const Outcome b = read_sectors(healthy, 0x20, 3, 1, 1, 17);
+    EXPECT_EQ(a.errors, std::vector<std::uint8_t>(17, 0));
+    EXPECT_GE(a.took - b.took, 4 * 500 * kMillisecond);
+    EXPECT_LT(a.took - b.took, 4 * 500 * kMillisecond + 2 * slow.ata.drive(0).revolution());
+    EXPECT_LT(read_sectors(slow, 0x20, 3, 1, 1, 17).took, b.took + slow.ata.drive(0).revolution())
+        << "the four slow sectors are spent";
 }
 
 TEST(AtaTransfer, LbaAndTranslatedChsNameTheSameSectors)
@@ -641,6 +774,38 @@ times = 4
     EXPECT_EQ(std::get<HardDiskNotReadyFault>(p.faults[2]), (HardDiskNotReadyFault{.drive = 0, .times = 1}));
     EXPECT_EQ(std::get<HardDiskWriteFault>(p.faults[3]), (HardDiskWriteFault{.drive = 1, .times = 3}));
     EXPECT_EQ(std::get<HardDiskTimeOutFault>(p.faults[4]), (HardDiskTimeOutFault{.drive = 0, .times = 4}));
+}
+
+TEST(AtaProfile, TrackAliasAndSlowFaultsAreRead)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "hard_disk.bad_track"
+drive = "C"
+cylinder = 40
+head = 3
+
+[[fault]]
+kind = "hard_disk.alias"
+drive = "D"
+cylinder = 300
+alias_of = 44
+
+[[fault]]
+kind = "hard_disk.slow_access"
+drive = "C"
+delay_ms = 1000
+times = 17
+)",
+                       "x.toml");
+    const std::vector<Fault> expected{HardDiskBadTrackFault{.drive = 0, .cylinder = 40, .head = 3},
+                                      HardDiskAliasFault{.drive = 1, .cylinder = 300, .alias_of = 44},
+                                      HardDiskSlowAccessFault{.drive = 0, .delay_ms = 1000, .times = 17}};
+    EXPECT_EQ(p.faults, expected);
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"hard_disk.slow_access\"\ndrive = \"C\"\ndelay_ms = 6000\n"),
+              "x.toml:4: fault.delay_ms = 6000 is out of range 1..5000");
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"hard_disk.alias\"\ndrive = \"C\"\ncylinder = 3\n"),
+              "x.toml:1: fault.alias_of is missing");
 }
 
 TEST(AtaProfile, HardDiskFaultsRefuseWhatNoDriveHas)

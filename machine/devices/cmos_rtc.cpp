@@ -9,6 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
+#include "machine/core/message_text.h"
+
 namespace machine {
 namespace {
 
@@ -507,6 +511,9 @@ void CmosRtc::schedule()
 
 bool CmosRtc::load(const std::filesystem::path& file)
 {
+    // Anything but a regular file is no CMOS file, and a FIFO would block the open.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::vector<std::uint8_t> bytes;
@@ -538,18 +545,26 @@ void CmosRtc::save(const std::filesystem::path& file) const
     out.insert(out.end(), ram_.begin(), ram_.end());
     put32(out, fnv1a(out.data(), out.size()));
 
-    // Written beside the file and renamed over it, so a run that stops half-way never leaves half a file.
+    // Written beside the file under a name of this process's own and renamed over it, so a run that stops
+    // half-way never leaves half a file, and two runs sharing the work folder never write into each other's.
     std::filesystem::path part = file;
-    part += ".part";
+    part += ".part" + std::to_string(::getpid());
+    std::error_code ec;
     {
         std::ofstream o(part, std::ios::binary | std::ios::trunc);
         o.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
         o.close();
-        if (!o) throw std::runtime_error("cannot write the CMOS file '" + part.string() + "'");
+        if (!o) {
+            std::filesystem::remove(part, ec);
+            throw std::runtime_error("cannot write the CMOS file " + quoted_path(part));
+        }
     }
-    std::error_code ec;
     std::filesystem::rename(part, file, ec);
-    if (ec) throw std::runtime_error("cannot write the CMOS file '" + file.string() + "': " + ec.message());
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(part, ec);
+        throw std::runtime_error("cannot write the CMOS file " + quoted_path(file) + ": " + why);
+    }
 }
 
 } // namespace machine

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "machine/core/message_text.h"
+
 namespace machine {
 
 namespace {
@@ -55,8 +57,8 @@ ParallelPort::ParallelPort(const Clock& clock, const Profile& profile, const std
         // Appended: what earlier runs printed stays in the tray.
         capture_.reset(std::fopen(capture_file.c_str(), "ab"));
         if (!capture_)
-            throw std::runtime_error("cannot write the printer file '" + capture_file.string() +
-                                     "': " + std::generic_category().message(errno));
+            throw std::runtime_error("cannot write the printer file " + quoted_path(capture_file) + ": " +
+                                     std::generic_category().message(errno));
     }
     reset();
 }

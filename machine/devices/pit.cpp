@@ -363,6 +363,22 @@ void Pit::schedule_edge0(Tick after)
     clock_.arm(edge_timer_, nanos_at(*edge));
 }
 
+std::uint64_t Pit::periodic_edges0_until(Nanos t) const
+{
+    const Counter& c = counters_[0];
+    if (!is_periodic(c.mode) || !c.started || !c.running || c.reload_pending || !clock_.armed(edge_timer_))
+        return 0;
+    const Tick until = ticks_at(t);
+    return until < armed_edge_ ? 0 : (until - armed_edge_) / c.n + 1;
+}
+
+void Pit::skip_edges0(std::uint64_t edges)
+{
+    if (edges == 0) return;
+    armed_edge_ += edges * counters_[0].n;
+    clock_.arm(edge_timer_, nanos_at(armed_edge_));
+}
+
 void Pit::on_edge0()
 {
     Counter& c = counters_[0];

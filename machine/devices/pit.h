@@ -52,6 +52,15 @@ public:
     // Counter 0's output line.
     std::function<void(bool level)> out0;
 
+    // Counter 0's rising edges that come at or before `t` while it counts periodically (modes 2 and 3) with no
+    // new count pending: the ones a quiet wait may count in one step. 0 in any other state.
+    std::uint64_t periodic_edges0_until(Nanos t) const;
+    // The next `edges` of those come and go unseen: counter 0's next edge is the one after them. The line stays
+    // as it is between edges, high.
+    void skip_edges0(std::uint64_t edges);
+    // The timer counter 0's edges come from, so a caller can tell its events from the others.
+    Clock::TimerId edge0_timer() const { return edge_timer_; }
+
     void set_gate2(bool level);
     void set_speaker_data(bool level);
     bool out2() const;

@@ -17,6 +17,7 @@ constexpr std::uint8_t kMiscellaneous = 0x06;
 constexpr std::uint8_t kColourDontCare = 0x07;
 constexpr std::uint8_t kBitMask = 0x08;
 constexpr std::uint8_t kWindowOffset = 0x09;
+constexpr std::uint8_t kPanelTiming = 0x0E; // the maker's: 80h in the panel's normal operation
 constexpr std::uint8_t kLock = 0x0F;
 
 // Sequencer registers.
@@ -38,8 +39,66 @@ std::uint8_t expand_bit(std::uint8_t bits, int plane) { return (bits >> plane & 
 } // namespace
 
 Video::Video(const Clock& clock, Memory& memory, const Profile& profile)
-    : clock_(clock), memory_(memory), profile_(profile), planes_(4 * kPlaneSize, 0)
+    : clock_(clock), memory_(memory), profile_(profile), plane_size_(profile.video.memory_kb * 1024u / 4),
+      planes_(4 * static_cast<std::size_t>(plane_size_), 0)
 {
+    add_faults();
+    hold_stuck_bits();
+}
+
+void Video::add_faults()
+{
+    const auto add_stuck = [this](std::uint32_t index, std::uint8_t bit, std::uint8_t value) {
+        const auto mask = static_cast<std::uint8_t>(1u << bit);
+        StuckByte b{.index = index};
+        for (const StuckByte& s : stuck_)
+            if (s.index == index) b = s;
+        std::erase_if(stuck_, [index](const StuckByte& s) { return s.index == index; });
+        if (value) b.or_mask |= mask;
+        else b.and_mask &= static_cast<std::uint8_t>(~mask);
+        stuck_.push_back(b);
+    };
+    for (const Fault& f : profile_.faults) {
+        if (const auto* p = std::get_if<VideoPlaneStuckBitFault>(&f)) {
+            add_stuck(plane_index(p->plane, p->address), p->bit, p->value);
+        } else if (const auto* b = std::get_if<VideoBankStuckBitFault>(&f)) {
+            const std::uint32_t linear = std::uint32_t{b->bank} * 0x10000 + b->address;
+            add_stuck(plane_index(static_cast<int>(linear & 3), linear >> 2), b->bit, b->value);
+        } else if (const auto* d = std::get_if<VideoDacStuckBitFault>(&f)) {
+            const auto mask = static_cast<std::uint8_t>(1u << d->bit);
+            StuckComponent c{.entry = d->entry, .component = d->component};
+            if (d->value) c.or_mask = mask;
+            else c.and_mask = static_cast<std::uint8_t>(0x3F & ~mask);
+            stuck_dac_.push_back(c);
+        }
+    }
+}
+
+std::uint8_t Video::held(std::uint32_t index, std::uint8_t value) const
+{
+    for (const StuckByte& s : stuck_)
+        if (s.index == index) return static_cast<std::uint8_t>((value & s.and_mask) | s.or_mask);
+    return value;
+}
+
+void Video::hold_stuck_bits()
+{
+    for (const StuckByte& s : stuck_) planes_[s.index] = static_cast<std::uint8_t>((planes_[s.index] & s.and_mask) | s.or_mask);
+    for (int i = 0; i < 256; ++i) {
+        const DacEntry e = dac_[static_cast<std::size_t>(i)];
+        set_dac_component(static_cast<std::uint8_t>(i), 0, e.red);
+        set_dac_component(static_cast<std::uint8_t>(i), 1, e.green);
+        set_dac_component(static_cast<std::uint8_t>(i), 2, e.blue);
+    }
+}
+
+void Video::set_dac_component(std::uint8_t entry, int component, std::uint8_t value)
+{
+    auto v = static_cast<std::uint8_t>(value & 0x3F);
+    for (const StuckComponent& c : stuck_dac_)
+        if (c.entry == entry && c.component == component) v = static_cast<std::uint8_t>((v & c.and_mask) | c.or_mask);
+    DacEntry& e = dac_[entry];
+    (component == 0 ? e.red : component == 1 ? e.green : e.blue) = v;
 }
 
 void Video::power_cycle()
@@ -76,7 +135,10 @@ void Video::reset()
     blt_select_ = 0;
     blt_low_ = 0;
     blt_.fill(0);
-    ext_[kExtVramConfig] = profile_.video.vram_config;
+    hold_stuck_bits();
+    gc_[kPanelTiming] = 0x80;
+    ext_[kExtMemoryConfig] =
+        static_cast<std::uint8_t>(profile_.video.vram_config | (plane_size_ * 4 == 512 * 1024 ? 0x01 : 0x00));
     // The output the panel controller comes up with; the maker's BIOS function 5F51h moves it.
     switch (profile_.video.output) {
     case DisplayOutput::Lcd: ext_[kExtOutputSelect] = 0x02; break;
@@ -85,7 +147,11 @@ void Video::reset()
     }
 }
 
-void Video::clear_planes() { std::fill(planes_.begin(), planes_.end(), 0); }
+void Video::clear_planes()
+{
+    std::fill(planes_.begin(), planes_.end(), 0);
+    hold_stuck_bits();
+}
 
 int Video::displayed_lines() const
 {
@@ -225,6 +291,7 @@ void Video::write_graphics(std::uint8_t value)
 
 void Video::write_extended(std::uint8_t value)
 {
+    if (ext_index_ == kExtMemoryConfig) return; // strapped by the board
     ext_[ext_index_] = value;
     if (ext_index_ == kExtBank4k) window_offset_ = static_cast<std::uint32_t>(value) << 12;
     if (ext_index_ == kExtBank64k) window_offset_ = static_cast<std::uint32_t>(value) << 16;
@@ -243,9 +310,7 @@ std::uint8_t Video::read_dac()
 
 void Video::write_dac(std::uint8_t value)
 {
-    DacEntry& e = dac_[dac_write_index_];
-    const auto v = static_cast<std::uint8_t>(value & 0x3F);
-    (dac_component_ == 0 ? e.red : dac_component_ == 1 ? e.green : e.blue) = v;
+    set_dac_component(dac_write_index_, dac_component_, value);
     if (++dac_component_ == 3) {
         dac_component_ = 0;
         ++dac_write_index_;

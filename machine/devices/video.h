@@ -13,22 +13,27 @@
 //   3C6h-3C9h             DAC: pixel mask, read index (write) / state (read), write index, data (three 6-bit
 //                         components per register, red first)
 //   3CEh/3CFh             graphics controller: 00h-08h as VGA; the maker's 09h (window offset, 4 KB units) to
-//                         0Eh are written only while 0Fh holds the unlock value 05h
-//   3D6h/3D7h             the maker's extended registers: 0Eh (window offset, 64 KB units), 10h (window offset,
-//                         4 KB units), the rest kept as written
+//                         0Eh (80h after a reset: the panel's normal operation; the programs clear it while they
+//                         drive an external CRT) are written only while 0Fh holds the unlock value 05h
+//   3D6h/3D7h             the maker's extended registers: 04h (read only: bit 0 set with 512 KB of memory), 0Eh
+//                         (window offset, 64 KB units), 10h (window offset, 4 KB units), the rest kept as written
 //   23C0h/23C2h           the maker's bit-block engine, word ports: 23C0h selects a register block (0001h the
 //                         copy registers), 23C2h takes the register number in bits 12-15 and a 12-bit value; a
 //                         start (register 0, bit 11) copies the rectangle in linear memory at once, so the busy
 //                         bit a program polls always reads clear
 //
-// Memory: four planes of 512 KB. While the graphics controller's memory map select (06h bits 2-3) is 0 or 1 the
-// window A0000h-AFFFFh belongs to this device: planar access through the latches with write modes 0-3 and read
-// modes 0-1, or, with chain-4, bytes spread over the planes by their two low address bits at the window offset
-// (the 256-colour modes, banked beyond 64 KB). Text and the older graphics modes live in plain RAM at B0000h
-// and B8000h: that memory is the board's, and the device only reads it when a picture is made.
+// Memory: four planes, a quarter of the profile's video memory each (256 KB of the default 1 MB). While the graphics
+// controller's memory map select (06h bits 2-3) is 0 or 1 the window A0000h-AFFFFh belongs to this device: planar
+// access through the latches with write modes 0-3 and read modes 0-1, or, with chain-4, bytes spread over the planes by
+// their two low address bits at the window offset (the 256-colour modes, banked beyond 64 KB). Text and the older
+// graphics modes live in plain RAM at B0000h and B8000h: that memory is the board's, and the device only reads it when
+// a picture is made.
 // No interrupt line: the vertical retrace interrupt is not wired on the boards the programs run on.
 // Power-on: every register 0, memory cleared, the DAC black; the video BIOS programs a mode at its start. A reset
 // alone leaves the memory as it was.
+// Faults (the profile's video kinds): a stuck bit of a plane byte (named by plane or by 64 KB bank of the linear
+// memory) and a stuck bit of a DAC component. Each holds in the stored bits, so every reader sees it: the program
+// through the ports and the window, the video BIOS, the picture.
 #pragma once
 
 #include <array>
@@ -47,13 +52,12 @@ class Video : public PortDevice, public MemoryDevice, public Device {
 public:
     static constexpr std::uint32_t kWindowBase = 0xA0000;
     static constexpr std::uint32_t kWindowSize = 0x10000;
-    static constexpr std::uint32_t kPlaneSize = 512 * 1024;
     static constexpr std::uint8_t kUnlockValue = 0x05; // graphics controller 0Fh
+    static constexpr std::uint8_t kExtMemoryConfig = 0x04; // bit 0: 512 KB of video memory
     // One scan line at the 31.5 kHz line rate of the panel and the monitors the adapter drives.
     static constexpr Nanos kLineTime = 31'778;
 
     // The maker's extended registers that the video BIOS keeps its settings in.
-    static constexpr std::uint8_t kExtVramConfig = 0x04;   // bit 0: the monochrome panel's smaller memory
     static constexpr std::uint8_t kExtOutputSelect = 0x31; // bit 1 LCD, bit 3 external CRT
     static constexpr std::uint8_t kExtStateLow = 0x32;     // the double-byte display state word
     static constexpr std::uint8_t kExtStateHigh = 0x33;
@@ -96,13 +100,12 @@ public:
     int displayed_lines() const;
 
     // --- the planes, as the video BIOS's own drawing reaches them (no latches, no registers) ---
-    std::uint8_t plane_byte(int plane, std::uint32_t offset) const
-    {
-        return planes_[static_cast<std::uint32_t>(plane & 3) * kPlaneSize + (offset & (kPlaneSize - 1))];
-    }
+    std::uint32_t plane_size() const { return plane_size_; }
+    std::uint8_t plane_byte(int plane, std::uint32_t offset) const { return planes_[plane_index(plane, offset)]; }
     void set_plane_byte(int plane, std::uint32_t offset, std::uint8_t value)
     {
-        planes_[static_cast<std::uint32_t>(plane & 3) * kPlaneSize + (offset & (kPlaneSize - 1))] = value;
+        const std::uint32_t i = plane_index(plane, offset);
+        planes_[i] = stuck_.empty() ? value : held(i, value);
     }
     // A byte of the 256-colour modes' linear memory: the planes taken four bytes at a time.
     std::uint8_t linear_byte(std::uint32_t address) const { return plane_byte(address & 3, address >> 2); }
@@ -113,6 +116,24 @@ public:
     void clear_planes();
 
 private:
+    // A stuck bit of the stored memory: the byte at `index` of the planes keeps `and_mask`/`or_mask`.
+    struct StuckByte {
+        std::uint32_t index;
+        std::uint8_t and_mask = 0xFF, or_mask = 0x00;
+    };
+    struct StuckComponent {
+        std::uint8_t entry, component;
+        std::uint8_t and_mask = 0x3F, or_mask = 0x00;
+    };
+
+    std::uint32_t plane_index(int plane, std::uint32_t offset) const
+    {
+        return static_cast<std::uint32_t>(plane & 3) * plane_size_ + (offset & (plane_size_ - 1));
+    }
+    std::uint8_t held(std::uint32_t index, std::uint8_t value) const;
+    void add_faults();
+    void hold_stuck_bits();
+    void set_dac_component(std::uint8_t entry, int component, std::uint8_t value);
     std::uint8_t status1();
     std::uint8_t read_window(std::uint32_t offset);
     void write_window(std::uint32_t offset, std::uint8_t value);
@@ -161,7 +182,10 @@ private:
     std::uint8_t blt_low_ = 0;     // the low byte of a word written to 23C2h, waiting for its high byte
     std::array<std::uint16_t, 16> blt_{}; // 0 control, 2/3 source, 4/5 destination, 6 width, 7 height, 8 pitch
 
-    std::vector<std::uint8_t> planes_; // plane p at p * kPlaneSize
+    std::uint32_t plane_size_;
+    std::vector<std::uint8_t> planes_; // plane p at p * plane_size_
+    std::vector<StuckByte> stuck_;
+    std::vector<StuckComponent> stuck_dac_;
     std::array<std::uint8_t, 4> latch_{};
     std::uint32_t window_offset_ = 0; // bytes of linear memory before the window's first byte (chain-4)
     bool window_mapped_ = false;

@@ -299,3 +299,120 @@ TEST_F(VideoTest, ResetClearsTheAdapterAndClosesTheWindowAndAPowerCycleLosesTheM
 
 } // namespace
 } // namespace machine
+
+namespace machine {
+namespace {
+
+// The adapter on a profile of its own, its window in the planar or the chain-4 organisation.
+struct FaultyVideo {
+    explicit FaultyVideo(Profile p) : profile(std::move(p))
+    {
+        video.reset();
+        video.out8(0x3C2, 0x01);
+    }
+    void gc(std::uint8_t index, std::uint8_t value) { video.out16(0x3CE, static_cast<std::uint16_t>(index | value << 8)); }
+    void seq(std::uint8_t index, std::uint8_t value) { video.out16(0x3C4, static_cast<std::uint16_t>(index | value << 8)); }
+    void planar(int plane)
+    {
+        gc(0x06, 0x05);
+        gc(0x08, 0xFF);
+        seq(0x02, static_cast<std::uint8_t>(1 << plane));
+        gc(0x04, static_cast<std::uint8_t>(plane));
+    }
+    void chain4_bank(std::uint8_t bank)
+    {
+        gc(0x06, 0x05);
+        seq(0x04, 0x0E);
+        seq(0x02, 0x0F);
+        video.out16(0x3D6, static_cast<std::uint16_t>(0x10 | (bank * 0x10) << 8));
+    }
+    std::uint8_t ext(std::uint8_t index)
+    {
+        video.out8(0x3D6, index);
+        return video.in8(0x3D7);
+    }
+
+    Clock clock;
+    Profile profile;
+    Memory memory{Memory::Layout{}};
+    Video video{clock, memory, profile};
+};
+
+Profile with(Fault f)
+{
+    Profile p;
+    p.faults.push_back(f);
+    return p;
+}
+
+TEST(VideoFaults, AStuckPlaneBitHoldsThroughTheWindowAndTheStoredBytes)
+{
+    FaultyVideo v(with(VideoPlaneStuckBitFault{.plane = 2, .address = 0x1234, .bit = 3, .value = 1}));
+    for (int plane = 0; plane < 4; ++plane) {
+        v.planar(plane);
+        v.memory.write8(0xA1234, 0x00);
+        EXPECT_EQ(v.memory.read8(0xA1234), plane == 2 ? 0x08 : 0x00) << "plane " << plane;
+    }
+    v.planar(2);
+    v.memory.write8(0xA1235, 0x00);
+    EXPECT_EQ(v.memory.read8(0xA1235), 0x00) << "only the one byte";
+    v.video.clear_planes();
+    EXPECT_EQ(v.video.plane_byte(2, 0x1234), 0x08) << "a cleared plane still shows the bit";
+    v.video.set_plane_byte(2, 0x1234, 0xF7);
+    EXPECT_EQ(v.video.plane_byte(2, 0x1234), 0xFF) << "the BIOS's own drawing sees it too";
+
+    FaultyVideo low(with(VideoPlaneStuckBitFault{.plane = 0, .address = 0, .bit = 7, .value = 0}));
+    low.planar(0);
+    low.memory.write8(0xA0000, 0xFF);
+    EXPECT_EQ(low.memory.read8(0xA0000), 0x7F);
+}
+
+TEST(VideoFaults, AStuckBankBitIsTheByteOfThatBankInTheChainFourWindow)
+{
+    FaultyVideo v(with(VideoBankStuckBitFault{.bank = 5, .address = 0x0102, .bit = 0, .value = 0}));
+    v.chain4_bank(5);
+    v.memory.write8(0xA0102, 0xFF);
+    EXPECT_EQ(v.memory.read8(0xA0102), 0xFE);
+    v.memory.write8(0xA0103, 0xFF);
+    EXPECT_EQ(v.memory.read8(0xA0103), 0xFF);
+    v.chain4_bank(4);
+    v.memory.write8(0xA0102, 0xFF);
+    EXPECT_EQ(v.memory.read8(0xA0102), 0xFF) << "another bank, the same offset";
+    EXPECT_EQ(v.video.linear_byte(5 * 0x10000 + 0x102), 0xFE);
+}
+
+TEST(VideoFaults, AStuckDacBitShowsInTheReadBack)
+{
+    FaultyVideo v(with(VideoDacStuckBitFault{.entry = 7, .component = 1, .bit = 0, .value = 1}));
+    v.video.out8(0x3C8, 0);
+    for (int i = 0; i < 256 * 3; ++i) v.video.out8(0x3C9, 0x2A);
+    v.video.out8(0x3C7, 6);
+    const std::uint8_t expected[] = {0x2A, 0x2A, 0x2A, 0x2A, 0x2B, 0x2A, 0x2A, 0x2A, 0x2A};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(v.video.in8(0x3C9), expected[i]) << "component " << i;
+    EXPECT_EQ(v.video.dac(7).green, 0x2B) << "the colour shown has it as well";
+    v.video.reset();
+    EXPECT_EQ(v.video.dac(7).green, 0x01) << "and the black DAC of a reset";
+}
+
+// Extended register 04h tells the small memory, and the linear memory wraps at the memory's end.
+TEST(VideoFaults, MemorySizeShowsInExtendedRegister04AndBoundsTheLinearMemory)
+{
+    struct Case {
+        std::uint16_t kb;
+        std::uint8_t register_04;
+    };
+    for (const Case c : {Case{512, 0x01}, Case{1024, 0x00}, Case{2048, 0x00}}) {
+        Profile p;
+        p.video.memory_kb = c.kb;
+        FaultyVideo v(p);
+        EXPECT_EQ(v.ext(Video::kExtMemoryConfig), c.register_04) << c.kb;
+        v.video.out16(0x3D6, 0xFE04);
+        EXPECT_EQ(v.ext(Video::kExtMemoryConfig), c.register_04) << "read only, " << c.kb;
+        EXPECT_EQ(v.video.plane_size(), c.kb * 256u);
+        v.video.set_linear_byte(c.kb * 1024u + 9, 0x5C);
+        EXPECT_EQ(v.video.linear_byte(9), 0x5C) << "wraps, " << c.kb;
+    }
+}
+
+} // namespace
+} // namespace machine

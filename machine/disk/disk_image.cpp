@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "machine/core/message_text.h"
 #include "machine/core/signals.h"
 
 namespace machine {
@@ -24,7 +25,7 @@ constexpr FloppySize kFloppySizes[] = {
 
 std::uint64_t bytes_of(const DiskGeometry& g) { return g.sector_count() * DiskImage::kSectorSize; }
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) { return quoted_path(path); }
 
 [[noreturn]] void cannot_open(const std::filesystem::path& path, const std::string& why)
 {
@@ -118,7 +119,8 @@ std::unique_ptr<DiskImage> DiskImage::open_hard_disk(const std::filesystem::path
 std::unique_ptr<DiskImage> DiskImage::blank(DiskGeometry geometry, std::uint8_t fill)
 {
     auto image = std::unique_ptr<DiskImage>(new DiskImage(geometry, {}, nullptr, false));
-    image->bytes_.assign(bytes_of(geometry), fill);
+    image->chunks_.resize((geometry.sector_count() + kChunkSectors - 1) / kChunkSectors);
+    image->fill_ = fill;
     return image;
 }
 
@@ -150,7 +152,16 @@ void DiskImage::read(std::uint64_t lba, std::span<std::uint8_t> out) const
 {
     check_range(lba, out.size(), "read");
     if (!file_) {
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(lba * kSectorSize), out.size(), out.begin());
+        for (std::size_t done = 0; done < out.size();) {
+            const std::uint64_t at = lba * kSectorSize + done;
+            const std::uint64_t chunk = at / (kChunkSectors * kSectorSize);
+            const std::size_t offset = at % (kChunkSectors * kSectorSize);
+            const std::size_t n = std::min<std::size_t>(out.size() - done, kChunkSectors * kSectorSize - offset);
+            const std::uint8_t* held = chunks_[chunk].get();
+            if (held) std::copy_n(held + offset, n, out.begin() + static_cast<std::ptrdiff_t>(done));
+            else std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(done), n, fill_);
+            done += n;
+        }
         return;
     }
     if (std::fseek(file_.get(), static_cast<long>(lba * kSectorSize), SEEK_SET) != 0 ||
@@ -163,7 +174,24 @@ void DiskImage::write(std::uint64_t lba, std::span<const std::uint8_t> data)
     check_range(lba, data.size(), "write");
     if (read_only_) throw std::logic_error("write to a read-only disk image");
     if (!file_) {
-        std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(lba * kSectorSize));
+        for (std::size_t done = 0; done < data.size();) {
+            const std::uint64_t at = lba * kSectorSize + done;
+            const std::uint64_t chunk = at / (kChunkSectors * kSectorSize);
+            const std::size_t offset = at % (kChunkSectors * kSectorSize);
+            const std::size_t n = std::min<std::size_t>(data.size() - done, kChunkSectors * kSectorSize - offset);
+            const auto part = data.subspan(done, n);
+            auto& held = chunks_[chunk];
+            if (!held && std::all_of(part.begin(), part.end(), [&](std::uint8_t b) { return b == fill_; })) {
+                done += n;
+                continue; // blank stays blank without holding it
+            }
+            if (!held) {
+                held = std::make_unique<std::uint8_t[]>(kChunkSectors * kSectorSize);
+                std::fill_n(held.get(), kChunkSectors * kSectorSize, fill_);
+            }
+            std::copy(part.begin(), part.end(), held.get() + offset);
+            done += n;
+        }
         return;
     }
     // Flushed at once: what the program wrote is on the host's disk before the call returns.

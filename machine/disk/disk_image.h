@@ -5,7 +5,8 @@
 //
 // A file-backed image is the medium itself: it changes only when the program writes a sector, and each write
 // reaches the file before the call returns, so a power cut loses nothing. Opening never changes the file. A
-// memory image (tests, the blank default) lives as long as the object.
+// memory image (tests, the blank default) lives as long as the object and holds only the parts written with
+// something other than its fill, so a blank hard disk of the largest geometry (2 GB) costs what is written on it.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +90,10 @@ private:
     std::filesystem::path path_;
     std::unique_ptr<std::FILE, CloseFile> file_;
     bool read_only_ = false;
-    std::vector<std::uint8_t> bytes_; // the memory image
+    // The memory image, in chunks of kChunkSectors made when first written; a missing chunk reads as `fill_`.
+    static constexpr std::uint64_t kChunkSectors = 64;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    std::uint8_t fill_ = 0;
 };
 
 } // namespace machine

@@ -81,6 +81,25 @@ TEST(DiskImage, SectorsLieTrackAfterTrackHeadByHead)
     EXPECT_EQ(image->sector(5, 1, 3), std::vector<std::uint8_t>(512, 0xF6)) << "a blank medium looks formatted";
 }
 
+// The largest hard disk a profile may ask for is 2 GB: blank, it holds only what was written on it, so a machine
+// with two of them builds under any memory limit.
+TEST(DiskImage, ABlankDiskOfTheLargestGeometryHoldsWhatIsWrittenAcrossItsChunks)
+{
+    auto image = DiskImage::blank({4096, 16, 63}, 0x00);
+    const std::uint64_t last = image->geometry().sector_count() - 1;
+    std::vector<std::uint8_t> data(3 * 512);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    image->write(63, data); // across the boundary of two chunks
+    image->write(last, std::span(data).first(512));
+    image->write(200000, std::vector<std::uint8_t>(512, 0x00)); // the fill: nothing to hold
+    std::vector<std::uint8_t> back(4 * 512);
+    image->read(62, back);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.begin() + 512), std::vector<std::uint8_t>(512, 0x00));
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin() + 512, back.end()), data);
+    EXPECT_EQ(image->sector(4095, 15, 63), std::vector<std::uint8_t>(data.begin(), data.begin() + 512));
+    EXPECT_EQ(image->sector(1000, 3, 9), std::vector<std::uint8_t>(512, 0x00));
+}
+
 TEST_F(DiskImageFile, AWriteReachesTheFileAtOnceAndAReadChangesNothing)
 {
     const auto path = make_file("a.img", 1474560);

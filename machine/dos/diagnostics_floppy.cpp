@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "machine/core/message_text.h"
 #include "machine/dos/program_registry.h"
 #include "machine/disk/disk_image.h"
 #include "machine/dos/fat.h"
@@ -18,11 +19,11 @@ namespace {
 
 constexpr std::uint32_t kSerial = 0x19950102;
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) { return quoted_path(p); }
 
-void put_program(FatVolume& volume, const ProgramInfo& info)
+void put_program(FatVolume& volume, const ProgramInfo& info, std::string file = {})
 {
-    const std::string file = info.file();
+    if (file.empty()) file = info.file();
     const std::vector<std::uint8_t> bytes =
         make_program_file(form_for_file_name(file), info.name, info.image_paragraphs);
     auto f = volume.create(file);
@@ -37,7 +38,8 @@ void put_program(FatVolume& volume, const ProgramInfo& info)
 
 std::vector<std::uint8_t> make_diagnostics_floppy(const ProgramRegistry& programs, const ProgramInfo& program)
 {
-    FormatSpec format_spec = diagnostics_floppy();
+    FormatSpec format_spec =
+        program.floppy_form == FloppyForm::work_tracks_2dd ? diagnostics_floppy_2dd() : diagnostics_floppy();
     format_spec.label = "DIAGNOSTICS";
     format_spec.serial = kSerial;
     MemoryBlockDevice device(format_spec.total_sectors);
@@ -47,10 +49,12 @@ std::vector<std::uint8_t> make_diagnostics_floppy(const ProgramRegistry& program
     const DateTime t = Profile{}.clock.start;
     mounted.volume->clock = [t] { return DosStamp::of(t.year, t.month, t.day, t.hour, t.minute, t.second); };
     put_program(*mounted.volume, program);
-    for (const std::string& name : program.floppy_programs) {
+    for (const std::string& entry : program.floppy_programs) {
+        const std::size_t colon = entry.find(':');
+        const std::string name = entry.substr(0, colon);
         const ProgramInfo* other = programs.find(name);
         if (!other) throw std::logic_error(program.name + " lists " + name + " for its floppy: no such program");
-        put_program(*mounted.volume, *other);
+        put_program(*mounted.volume, *other, colon == std::string::npos ? std::string() : entry.substr(colon + 1));
     }
     mounted.volume.reset();
     return device.bytes();
@@ -98,9 +102,14 @@ std::string check_boot_floppy(const std::filesystem::path& image, std::string_vi
     disk->read(0, device.bytes());
     auto mounted = FatVolume::mount(device);
     if (!mounted.volume) return "floppy image " + quoted(image) + " holds no DOS file system: " + mounted.error;
-    if (!file.empty() && !mounted.volume->open(file, FileAccess::read))
-        return "floppy image " + quoted(image) + " has no " + std::string(file) + " to start";
-    return {};
+    if (file.empty()) return {};
+    const auto opened = mounted.volume->open(file, FileAccess::read);
+    if (opened) return {};
+    if (opened.error == FatError::file_not_found || opened.error == FatError::path_not_found)
+        return "floppy image " + quoted(image) + " has no " + printable(file) + " to start";
+    // A file that is there but cannot be read is damage, not absence: say which.
+    const std::string why = opened.error == FatError::damaged ? mounted.volume->damage() : describe(opened.error);
+    return "floppy image " + quoted(image) + ": " + printable(file) + " cannot be read: " + why;
 }
 
 std::unique_ptr<DiskImage> floppy_medium(const std::vector<std::uint8_t>& bytes)

@@ -1,5 +1,6 @@
 // The diagnostics floppy the machine boots from when the user names no image of their own: a 1.44 MB FAT12 disk
-// made with `diagnostics_floppy()` (the floppy-log sectors kept out of every file), labelled DIAGNOSTICS, holding
+// made with `diagnostics_floppy()` (the floppy-log sectors kept out of every file), or the 720 KB one of
+// `diagnostics_floppy_2dd()` when the program's registry entry asks for it, labelled DIAGNOSTICS, holding
 // the program's file and the files of the programs its registry entry lists (the stand-ins its generation starts
 // by name).
 //

@@ -84,6 +84,12 @@ TEST(DiagnosticsFloppy, AFloppyThatCannotBootIsNamedInOneLineAndLeftAlone)
     blank.write(std::vector<std::uint8_t>(1'474'560, 0xF6));
     TempFile odd("-odd.img");
     odd.write(std::vector<std::uint8_t>(1000, 0));
+    // The program file's first cluster (2, the first of the data area) points at itself in the FAT: a loop.
+    std::vector<std::uint8_t> looped = make_diagnostics_floppy(programs, *programs.find("HURVEL"));
+    looped[512 + 3] = 0x02;
+    looped[512 + 4] = static_cast<std::uint8_t>(looped[512 + 4] & 0xF0);
+    TempFile broken("-broken-chain.img");
+    broken.write(looped);
     struct Case {
         const char* name;
         std::string path;
@@ -95,6 +101,8 @@ TEST(DiagnosticsFloppy, AFloppyThatCannotBootIsNamedInOneLineAndLeftAlone)
         {"no floppy size", odd.path(), "", odd.path().c_str()},
         {"no file system", blank.path(), "", "holds no DOS file system"},
         {"no such program", good.path(), "\\OTHER.EXE", "has no \\OTHER.EXE"},
+        // Damage is no absence: the line says the file cannot be read, and why.
+        {"broken chain", broken.path(), "\\HURVEL.EXE", "\\HURVEL.EXE cannot be read: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,15 +46,15 @@ std::string upper(std::string_view s)
     return out;
 }
 
-// What the command interpreter says when a program cannot be started.
-std::string_view start_failure(std::uint16_t error)
+// What the command interpreter says when a program cannot be started from `drive` ('A', 'C', ...).
+std::string interpreter_message(std::uint16_t error, char drive)
 {
     switch (error) {
-    case error::insufficient_memory: return "Program too big to fit in memory\r\n";
+    case error::insufficient_memory: return "Program too big to fit in memory";
     case error::file_not_found:
     case error::path_not_found:
-    case error::invalid_format: return "Bad command or file name\r\n";
-    default: return "General failure reading drive A\r\n";
+    case error::invalid_format: return "Bad command or file name";
+    default: return std::string("General failure reading drive ") + drive;
     }
 }
 
@@ -458,6 +458,7 @@ int Dos::run_command(std::string_view command)
         }
     }
     if (!word.empty()) words.push_back(std::move(word));
+    start_failure_.clear();
     if (words.empty()) return 0;
 
     const std::string program = upper(words[0]);
@@ -483,7 +484,10 @@ int Dos::run_command(std::string_view command)
         if (failure != error::file_not_found) break;
     }
     if (failure) {
-        for (const char c : start_failure(failure)) console_->put(static_cast<std::uint8_t>(c));
+        const bool names_drive = program.size() >= 2 && program[1] == ':';
+        const char drive = names_drive ? program[0] : static_cast<char>('A' + kernel_->current_drive());
+        start_failure_ = interpreter_message(failure, drive);
+        for (const char c : start_failure_ + "\r\n") console_->put(static_cast<std::uint8_t>(c));
         return kCommandFailed;
     }
     return kernel_->vars().word(kernel::kExitCode) & 0xFF;

@@ -57,6 +57,9 @@ public:
     // the screen ("Bad command or file name") and kCommandFailed.
     static constexpr int kCommandFailed = 2;
     int run_command(std::string_view command);
+    // What the interpreter said when the last command could not start ("General failure reading drive A"),
+    // empty when it started.
+    const std::string& start_failure() const { return start_failure_; }
 
     DosKernel& kernel() { return *kernel_; }
     // Whether a jump to `at` is the end of the command interpreter's own program: the return point of its EXEC.
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<DirectoryCalls> directories_;
     std::unique_ptr<ProcessControl> processes_;
     std::unique_ptr<FcbServices> fcbs_;
+    std::string start_failure_;
 };
 
 } // namespace machine::dos

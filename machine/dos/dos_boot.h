@@ -19,6 +19,9 @@ struct DosBootSetup {
     // Runs after each DOS load, before the start command: where drives C and D get their devices
     // (`Dos::attach_drive` with a hard disk's DOS partition).
     std::function<void(Dos&)> attach_drives{};
+    // Told what the command interpreter said when the start command could not start its program ("Bad command
+    // or file name"), so the host can say it too.
+    std::function<void(const std::string&)> start_failed{};
 };
 
 // The command the machine starts: the profile's [start] command, or the program's file on drive A with its tail

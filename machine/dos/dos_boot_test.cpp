@@ -70,28 +70,53 @@ TEST(DosBoot, AResetTheShutdownCodeResumesKeepsDosAndThePrograms)
     EXPECT_EQ(s.exit_code(), 6) << "the start command's end ends the run, as without the reset";
 }
 
-TEST(DosBoot, AStartCommandThatFindsNoProgramSaysSoAndEndsTheRun)
+TEST(DosBoot, AStartCommandThatCannotStartSaysWhatDosSaidAndEndsTheRun)
 {
     struct Case {
         const char* command;
+        std::uint16_t base_kb;
         const char* message;
     };
     const Case cases[] = {
-        {"A:\\GONE.EXE", "Bad command or file name"},
-        {"NOTHING 2", "Bad command or file name"},
-        {"A:\\TEXT.DAT", "Bad command or file name"},
+        {"A:\\GONE.EXE", 640, "Bad command or file name"},
+        {"NOTHING 2", 640, "Bad command or file name"},
+        {"A:\\TEXT.DAT", 640, "Bad command or file name"},
+        {"Q:\\P.EXE", 640, "Bad command or file name"},
+        {"A:\\P.EXE", 64, "Program too big to fit in memory"},
+        // Drive C's partition holds no file system: the failure is C's, never A's.
+        {"C:\\P.EXE", 640, "General failure reading drive C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        const ProgramRegistry programs = registry({program("P", [](Machine&, Registers&) {})});
+        ProgramInfo info = program("P", [](Machine&, Registers&) {});
+        info.image_paragraphs = 0x0F00; // 60 KB: more than 64 KB of base memory leaves free
+        const ProgramRegistry programs = registry({std::move(info)});
         Profile p;
         p.start.command = c.command;
-        testkit::Session s(p, programs, "P");
+        p.memory.base_kb = c.base_kb;
+        MemoryBlockDevice damaged_c(2048, 0xF6);
+        std::string said;
+        DosBootSetup setup{.attach_drives = [&](Dos& d) { d.attach_drive('C', damaged_c); },
+                           .start_failed = [&](const std::string& what) { said = what; }};
+        testkit::Session s(p, programs, "P", "", setup);
         s.run_until_idle();
         ASSERT_TRUE(s.ended()) << s.fault();
         EXPECT_EQ(s.exit_code(), Dos::kCommandFailed);
         EXPECT_TRUE(s.screen().contains(c.message)) << s.screen().text();
+        EXPECT_EQ(said, c.message) << "the host is told the same line";
     }
+}
+
+TEST(DosBoot, AProgramThatStartsTellsTheHostNoFailure)
+{
+    const ProgramRegistry programs = registry({program("P", [](Machine& m, Registers&) { end_program(m, 2); })});
+    bool told = false;
+    DosBootSetup setup{.start_failed = [&](const std::string&) { told = true; }};
+    testkit::Session s(Profile{}, programs, "P", "", setup);
+    s.run_until_idle();
+    ASSERT_TRUE(s.ended()) << s.fault();
+    EXPECT_EQ(s.exit_code(), 2);
+    EXPECT_FALSE(told) << "the program's own exit code 2 is no failure to start";
 }
 
 TEST(DosBoot, ARenamedProgramFileIsNoLongerFoundAfterARestart)

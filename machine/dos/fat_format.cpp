@@ -145,6 +145,18 @@ FormatSpec diagnostics_floppy()
     return format_spec;
 }
 
+FormatSpec diagnostics_floppy_2dd()
+{
+    FormatSpec format_spec = FormatSpec::floppy(FloppyMedia::K720);
+    for (std::uint32_t cylinder = 70; cylinder <= 79; ++cylinder) {
+        for (std::uint32_t head = 0; head < 2; ++head) {
+            for (std::uint32_t sector = 1; sector <= format_spec.sectors_per_track; ++sector)
+                format_spec.bad_sectors.push_back(format_spec.lba(cylinder, head, sector));
+        }
+    }
+    return format_spec;
+}
+
 std::string format(BlockDevice& device, const FormatSpec& format_spec)
 {
     ShortName label;

@@ -46,6 +46,8 @@ struct FormatSpec {
 // The machine's default diagnostics floppy: 1.44 MB, whose raw log sectors (head 1, sectors 1 to 8 of cylinders
 // 29, 39 and 79, which the programs write by INT 13h) are marked bad so no file ever lands on them.
 FormatSpec diagnostics_floppy();
+// A 720 KB diagnostics floppy whose cylinders 70 to 79 are kept out of every file.
+FormatSpec diagnostics_floppy_2dd();
 
 // Formats `device`; the error in one line, or empty when the volume was made. Nothing is written when `format_spec`
 // cannot be met (a bad sector in the boot sector, FATs or root directory makes the disk unusable, as for DOS).

@@ -15,6 +15,10 @@ namespace machine {
 
 class Core;
 
+// The diagnostics floppy a program's machine boots from: the standard 1.44 MB one, or a 720 KB (2DD) one whose
+// cylinders 70 to 79 lie outside every file, for a program whose factory items write those tracks of drive A.
+enum class FloppyForm { standard, work_tracks_2dd };
+
 struct ProgramInfo {
     std::string name;    // upper case, as on the launcher's command line and in `pcdiag list`
     std::string summary; // one line for `pcdiag list`
@@ -32,8 +36,10 @@ struct ProgramInfo {
     // The memory its image takes, in paragraphs (F5A0h bytes: F5Ah); the file is as long.
     std::uint16_t image_paragraphs = 0x1000;
     // The other programs, by name, whose files the diagnostics floppy made for this one also holds (the
-    // stand-ins its generation starts by file name).
+    // stand-ins its generation starts by file name). "NAME:FILE" puts the program there under another file
+    // name than its own (the same stand-in may stand under several names; the file's form follows its name).
     std::vector<std::string> floppy_programs{};
+    FloppyForm floppy_form = FloppyForm::standard;
 
     std::string file() const { return file_name.empty() ? name + ".EXE" : file_name; }
 };

@@ -102,6 +102,35 @@ Fault read_hard_disk_seek_error(ProfileReader& t)
     return f;
 }
 
+Fault read_hard_disk_bad_track(ProfileReader& t)
+{
+    HardDiskBadTrackFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
+    t.integer("head", f.head, 0, 15, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
+    return f;
+}
+
+Fault read_hard_disk_alias(ProfileReader& t)
+{
+    HardDiskAliasFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("cylinder", f.cylinder, 0, 4095, Need::Required);
+    t.integer("alias_of", f.alias_of, 0, 4095, Need::Required);
+    return f;
+}
+
+// A sector's delay stays within the BIOS's wait for one sector.
+Fault read_hard_disk_slow_access(ProfileReader& t)
+{
+    HardDiskSlowAccessFault f;
+    t.choice("drive", f.drive, kHardDisks, Need::Required);
+    t.integer("delay_ms", f.delay_ms, 1, 5000, Need::Required);
+    t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
+    return f;
+}
+
 // The kinds that name only a drive and a count.
 template <class Kind>
 Fault read_hard_disk_drive_fault(ProfileReader& t)
@@ -109,6 +138,63 @@ Fault read_hard_disk_drive_fault(ProfileReader& t)
     Kind f;
     t.choice("drive", f.drive, kHardDisks, Need::Required);
     t.integer("times", f.times, 0, 0xFFFF, Need::Optional);
+    return f;
+}
+
+constexpr Named<std::uint8_t> kSerialPorts[] = {{"COM1", 0}, {"COM2", 1}, {"COM3", 2}};
+
+Fault read_serial_no_cts(ProfileReader& t)
+{
+    SerialNoCtsFault f;
+    t.choice("port", f.port, kSerialPorts, Need::Required);
+    return f;
+}
+
+Fault read_serial_wrong_irq(ProfileReader& t)
+{
+    SerialWrongIrqFault f;
+    t.choice("port", f.port, kSerialPorts, Need::Required);
+    t.integer("irq", f.irq, 0, 15, Need::Required);
+    return f;
+}
+
+Fault read_serial_peer_stops(ProfileReader& t)
+{
+    SerialPeerStopsFault f;
+    t.choice("port", f.port, kSerialPorts, Need::Required);
+    t.integer("after", f.after, 0, 0xFFFF'FFFF, Need::Required);
+    return f;
+}
+
+Fault read_video_plane_stuck_bit(ProfileReader& t)
+{
+    VideoPlaneStuckBitFault f;
+    t.integer("plane", f.plane, 0, 3, Need::Required);
+    t.integer("address", f.address, 0, 0x7FFFF, Need::Required);
+    t.integer("bit", f.bit, 0, 7, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
+Fault read_video_bank_stuck_bit(ProfileReader& t)
+{
+    VideoBankStuckBitFault f;
+    t.integer("bank", f.bank, 0, 31, Need::Required);
+    t.integer("address", f.address, 0, 0xFFFF, Need::Required);
+    t.integer("bit", f.bit, 0, 7, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
+    return f;
+}
+
+constexpr Named<std::uint8_t> kDacComponents[] = {{"red", 0}, {"green", 1}, {"blue", 2}};
+
+Fault read_video_dac_stuck_bit(ProfileReader& t)
+{
+    VideoDacStuckBitFault f;
+    t.integer("entry", f.entry, 0, 0xFF, Need::Required);
+    t.choice("component", f.component, kDacComponents, Need::Required);
+    t.integer("bit", f.bit, 0, 5, Need::Required);
+    t.integer("value", f.value, 0, 1, Need::Required);
     return f;
 }
 
@@ -179,11 +265,20 @@ constexpr Named<ReadKind> kFaultKinds[] = {
     {"hard_disk.not_ready", read_hard_disk_drive_fault<HardDiskNotReadyFault>},
     {"hard_disk.write_fault", read_hard_disk_drive_fault<HardDiskWriteFault>},
     {"hard_disk.time_out", read_hard_disk_drive_fault<HardDiskTimeOutFault>},
+    {"hard_disk.bad_track", read_hard_disk_bad_track},
+    {"hard_disk.alias", read_hard_disk_alias},
+    {"hard_disk.slow_access", read_hard_disk_slow_access},
     {"memory.alias", read_memory_alias},
     {"memory.parity_error", read_parity_error},
     {"bios.protected_mode_refused", read_plain_fault<ProtectedModeRefusedFault>},
     {"cache.no_speed_up", read_plain_fault<CacheNoSpeedUpFault>},
     {"cache.disconnected", read_plain_fault<CacheDisconnectedFault>},
+    {"serial.no_cts", read_serial_no_cts},
+    {"serial.wrong_irq", read_serial_wrong_irq},
+    {"serial.peer_stops", read_serial_peer_stops},
+    {"video.plane_stuck_bit", read_video_plane_stuck_bit},
+    {"video.bank_stuck_bit", read_video_bank_stuck_bit},
+    {"video.dac_stuck_bit", read_video_dac_stuck_bit},
     {"pc_card.no_power", read_pc_card_no_power},
     {"pc_card.stuck_line", read_pc_card_stuck_line},
 };

@@ -100,6 +100,37 @@ struct HardDiskTimeOutFault {
     friend bool operator==(const HardDiskTimeOutFault&, const HardDiskTimeOutFault&) = default;
 };
 
+// kind = "hard_disk.bad_track": the track at `cylinder`, `head` of hard disk `drive` (the drive's own numbering)
+// carries the bad-track mark: every command that reaches a sector of it fails so (BIOS status 0Bh), `times`
+// times (0: for good).
+struct HardDiskBadTrackFault {
+    std::uint8_t drive = 0;
+    std::uint16_t cylinder = 0;
+    std::uint8_t head = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskBadTrackFault&, const HardDiskBadTrackFault&) = default;
+};
+
+// kind = "hard_disk.alias": a broken cylinder address line of hard disk `drive`: cylinder `cylinder` (the drive's
+// own numbering) is no place of its own but reaches the sectors of cylinder `alias_of` (what is written at one
+// reads back at the other).
+struct HardDiskAliasFault {
+    std::uint8_t drive = 0;
+    std::uint16_t cylinder = 0;
+    std::uint16_t alias_of = 0;
+    friend bool operator==(const HardDiskAliasFault&, const HardDiskAliasFault&) = default;
+};
+
+// kind = "hard_disk.slow_access": hard disk `drive` struggles with every sector it reaches: each takes `delay_ms`
+// longer to pass under the head (the drive reads it again until it settles), the first `times` sectors (0: for
+// good). The data is right; only the time shows it.
+struct HardDiskSlowAccessFault {
+    std::uint8_t drive = 0;
+    std::uint16_t delay_ms = 0;
+    std::uint16_t times = 0;
+    friend bool operator==(const HardDiskSlowAccessFault&, const HardDiskSlowAccessFault&) = default;
+};
+
 // kind = "memory.alias": a broken address line: the `length` bytes from `address` are not cells of their own
 // but answer for the same number of bytes from `alias_of` (what is written at one shows at the other). Both
 // ranges are whole 4 KB pages of installed RAM.
@@ -136,6 +167,59 @@ struct CacheDisconnectedFault {
     friend bool operator==(const CacheDisconnectedFault&, const CacheDisconnectedFault&) = default;
 };
 
+// kind = "serial.no_cts": a broken line: the CTS input of serial port `port` ("COM1" to "COM3") is open and reads
+// off, whatever drives it.
+struct SerialNoCtsFault {
+    std::uint8_t port = 0; // 0 = COM1
+    friend bool operator==(const SerialNoCtsFault&, const SerialNoCtsFault&) = default;
+};
+
+// kind = "serial.wrong_irq": serial port `port` is wired to interrupt line `irq` (0-15) instead of its own.
+struct SerialWrongIrqFault {
+    std::uint8_t port = 0;
+    std::uint8_t irq = 3;
+    friend bool operator==(const SerialWrongIrqFault&, const SerialWrongIrqFault&) = default;
+};
+
+// kind = "serial.peer_stops": what is on the far end of serial port `port` stops sending after `after` characters
+// have reached the port: nothing more arrives, and its modem lines stay as they were.
+struct SerialPeerStopsFault {
+    std::uint8_t port = 0;
+    std::uint32_t after = 0;
+    friend bool operator==(const SerialPeerStopsFault&, const SerialPeerStopsFault&) = default;
+};
+
+// kind = "video.plane_stuck_bit": one bit of a byte of the display adapter's memory plane `plane` (0-3), at
+// byte `address` of the plane, reads back `value` whatever is written, through the planar window, the BIOS's
+// drawing and the picture alike.
+struct VideoPlaneStuckBitFault {
+    std::uint8_t plane = 0;
+    std::uint32_t address = 0; // within the plane (a quarter of the adapter's memory; higher addresses wrap)
+    std::uint8_t bit = 0;      // 0..7
+    std::uint8_t value = 0;
+    friend bool operator==(const VideoPlaneStuckBitFault&, const VideoPlaneStuckBitFault&) = default;
+};
+
+// kind = "video.bank_stuck_bit": the same failure named as the 256-colour modes see the memory: byte `address`
+// of the 64 KB bank `bank` of the adapter's linear memory.
+struct VideoBankStuckBitFault {
+    std::uint8_t bank = 0;
+    std::uint16_t address = 0;
+    std::uint8_t bit = 0;
+    std::uint8_t value = 0;
+    friend bool operator==(const VideoBankStuckBitFault&, const VideoBankStuckBitFault&) = default;
+};
+
+// kind = "video.dac_stuck_bit": one bit (0-5) of one colour component ("red", "green" or "blue") of the video
+// DAC's register `entry` holds `value` whatever is written: the read-back and the colours shown both have it.
+struct VideoDacStuckBitFault {
+    std::uint8_t entry = 0;
+    std::uint8_t component = 0; // 0 red, 1 green, 2 blue
+    std::uint8_t bit = 0;
+    std::uint8_t value = 0;
+    friend bool operator==(const VideoDacStuckBitFault&, const VideoDacStuckBitFault&) = default;
+};
+
 // kind = "pc_card.no_power": the card in socket `socket` ("A" or "B") of PC Card controller `controller` (0 or 1)
 // does not power up: its socket shows a card seated and nothing more, and the card answers no cycle (a hard
 // disk card's transfers fail as not ready).
@@ -161,8 +245,11 @@ struct PcCardStuckLineFault {
 
 using Fault = std::variant<StuckBitFault, FloppyBadSectorFault, FloppySeekErrorFault, FloppyWriteFault,
                            HardDiskBadSectorFault, HardDiskSeekErrorFault, HardDiskNotReadyFault, HardDiskWriteFault,
-                           HardDiskTimeOutFault, MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
-                           CacheNoSpeedUpFault, CacheDisconnectedFault, PcCardNoPowerFault, PcCardStuckLineFault>;
+                           HardDiskTimeOutFault, HardDiskBadTrackFault, HardDiskAliasFault, HardDiskSlowAccessFault,
+                           MemoryAliasFault, ParityErrorFault, ProtectedModeRefusedFault,
+                           CacheNoSpeedUpFault, CacheDisconnectedFault, SerialNoCtsFault, SerialWrongIrqFault,
+                           SerialPeerStopsFault, VideoPlaneStuckBitFault, VideoBankStuckBitFault,
+                           VideoDacStuckBitFault, PcCardNoPowerFault, PcCardStuckLineFault>;
 
 // Reads one [[fault]] table. Every key of a kind is required, as a fault half described would test nothing, but
 // `times`: left out it is 0, the fault for good.

@@ -53,6 +53,36 @@ times = 1
     EXPECT_EQ(p.faults, expected);
 }
 
+TEST(Fault, SerialKindsAreReadWithEveryKey)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "serial.no_cts"
+port = "COM1"
+
+[[fault]]
+kind = "serial.wrong_irq"
+port = "COM2"
+irq = 5
+
+[[fault]]
+kind = "serial.peer_stops"
+port = "COM3"
+after = 48
+)",
+                       "f.toml");
+    const std::vector<Fault> expected{
+        SerialNoCtsFault{.port = 0},
+        SerialWrongIrqFault{.port = 1, .irq = 5},
+        SerialPeerStopsFault{.port = 2, .after = 48},
+    };
+    EXPECT_EQ(p.faults, expected);
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"serial.no_cts\"\nport = \"COM4\"\n"),
+              R"(f.toml:3: fault.port "COM4" is not one of COM1, COM2, COM3)");
+    EXPECT_EQ(error_of("[[fault]]\nkind = \"serial.wrong_irq\"\nport = \"COM1\"\nirq = 16\n"),
+              "f.toml:4: fault.irq = 16 is out of range 0..15");
+}
+
 TEST(Fault, PcCardKindsAreReadWithEveryKey)
 {
     Profile p;
@@ -178,6 +208,53 @@ kind = "cache.disconnected"
               "f.toml:1: fault.alias_of is missing");
     EXPECT_EQ(error_of("[[fault]]\nkind = \"cache.no_speed_up\"\naddress = 1\n"),
               "f.toml:3: unknown key 'fault.address'");
+}
+
+TEST(Fault, VideoKindsAreReadAndRefuseWhatNoAdapterHas)
+{
+    Profile p;
+    apply_profile_text(p, R"([[fault]]
+kind = "video.plane_stuck_bit"
+plane = 2
+address = 0x1234
+bit = 3
+value = 1
+
+[[fault]]
+kind = "video.bank_stuck_bit"
+bank = 15
+address = 0xFFFF
+bit = 7
+value = 0
+
+[[fault]]
+kind = "video.dac_stuck_bit"
+entry = 255
+component = "blue"
+bit = 5
+value = 1
+)",
+                       "f.toml");
+    const std::vector<Fault> expected{
+        VideoPlaneStuckBitFault{.plane = 2, .address = 0x1234, .bit = 3, .value = 1},
+        VideoBankStuckBitFault{.bank = 15, .address = 0xFFFF, .bit = 7, .value = 0},
+        VideoDacStuckBitFault{.entry = 255, .component = 2, .bit = 5, .value = 1},
+    };
+    EXPECT_EQ(p.faults, expected);
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[[fault]]\nkind = \"video.plane_stuck_bit\"\nplane = 4\naddress = 0\nbit = 0\nvalue = 0\n",
+         "f.toml:3: fault.plane = 4 is out of range 0..3"},
+        {"[[fault]]\nkind = \"video.bank_stuck_bit\"\nbank = 0\naddress = 0\nbit = 0\n",
+         "f.toml:1: fault.value is missing"},
+        {"[[fault]]\nkind = \"video.dac_stuck_bit\"\nentry = 1\ncomponent = \"alpha\"\nbit = 0\nvalue = 0\n",
+         "f.toml:4: fault.component \"alpha\" is not one of red, green, blue"},
+        {"[[fault]]\nkind = \"video.dac_stuck_bit\"\nentry = 1\ncomponent = \"red\"\nbit = 6\nvalue = 0\n",
+         "f.toml:5: fault.bit = 6 is out of range 0..5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
 }
 
 } // namespace

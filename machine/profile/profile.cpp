@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "machine/core/message_text.h"
 #include "machine/profile/profile_reader.h"
 
 namespace machine {
@@ -84,6 +85,7 @@ void read_ports(ProfileReader& t, Profile::Ports& p)
 {
     t.boolean("com1", p.com1);
     t.boolean("com2", p.com2);
+    t.boolean("com3", p.com3);
     t.boolean("lpt1", p.lpt1);
 }
 
@@ -99,12 +101,16 @@ void read_keyboard(ProfileReader& t, Profile::Keyboard& k)
 constexpr Named<DisplayOutput> kDisplayOutputs[] = {
     {"lcd", DisplayOutput::Lcd}, {"crt", DisplayOutput::Crt}, {"both", DisplayOutput::Both}};
 
+constexpr Named<std::uint16_t> kVideoMemorySizes[] = {{"512K", 512}, {"1M", 1024}, {"2M", 2048}};
+
 void read_video(ProfileReader& t, Profile::Video& v)
 {
     t.boolean("monochrome", v.monochrome);
     t.integer("display_type", v.display_type, 0, 15);
     t.integer("switch_setting", v.switch_setting, 0, 15);
     t.choice("output", v.output, kDisplayOutputs);
+    t.integer("type_port", v.type_port, 0, 7);
+    t.choice("memory", v.memory_kb, kVideoMemorySizes);
     t.integer("vram_config", v.vram_config, 0, 255);
 }
 
@@ -132,6 +138,27 @@ void read_printer(ProfileReader& t, Profile::Printer& p)
     t.boolean("select_held", p.select_held);
     t.choice("bidirectional", p.bidirectional, kPrinterBidirectional);
     t.choice("control_readback", p.control_readback, kPrinterControlReadback);
+}
+
+constexpr Named<Profile::Serial::Attached> kSerialAttached[] = {
+    {"nothing", Profile::Serial::Attached::Nothing},
+    {"wrap_plug", Profile::Serial::Attached::WrapPlug},
+    {"board_cable", Profile::Serial::Attached::BoardCable},
+    {"card_modem", Profile::Serial::Attached::CardModem},
+};
+
+constexpr Named<Profile::Serial::ModemLine> kModemLines[] = {
+    {"modem", Profile::Serial::ModemLine::Modem},
+    {"dial_tester", Profile::Serial::ModemLine::DialTester},
+    {"none", Profile::Serial::ModemLine::None},
+};
+
+void read_serial(ProfileReader& t, Profile::Serial& s)
+{
+    t.choice("com1", s.com[0], kSerialAttached);
+    t.choice("com2", s.com[1], kSerialAttached);
+    t.choice("com3", s.com[2], kSerialAttached);
+    t.choice("modem_line", s.modem_line, kModemLines);
 }
 
 // [[firmware.setup_item]] changes the value of an item, adds one the machine has, or with present = false
@@ -261,7 +288,9 @@ void read_profile(ProfileReader& file, Profile& p)
     file.table("ports", [&](ProfileReader& t) { read_ports(t, p.ports); });
     file.table("keyboard", [&](ProfileReader& t) { read_keyboard(t, p.keyboard); });
     file.table("video", [&](ProfileReader& t) { read_video(t, p.video); });
+    file.table("kanji_rom", [&](ProfileReader& t) { t.boolean("fitted", p.kanji_rom.fitted); });
     file.table("printer", [&](ProfileReader& t) { read_printer(t, p.printer); });
+    file.table("serial", [&](ProfileReader& t) { read_serial(t, p.serial); });
     file.table("firmware", [&](ProfileReader& t) { read_firmware(t, p.firmware); });
     file.table("system_registers", [&](ProfileReader& t) { read_system_registers(t, p.system_registers); });
     file.table("boot_rom", [&](ProfileReader& t) { read_boot_rom(t, p.boot_rom); });
@@ -279,10 +308,9 @@ toml::table parse_toml(std::string_view text, std::string_view source)
         return toml::parse(text);
     } catch (const toml::parse_error& e) {
         // The parser says "Error while parsing ..."; after "file:line: " a lower-case start reads as one sentence.
-        std::string message(e.description());
+        // The parser quotes the file's text as it is: a control byte or a long run of it must not reach the line.
+        std::string message = printable(e.description(), 200);
         if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = char(message[0] - 'A' + 'a');
-        for (char& c : message)
-            if (c == '\n' || c == '\r') c = ' ';
         throw ProfileError(source, e.source().begin.line, message);
     }
 }
@@ -293,11 +321,16 @@ struct CloseFile {
 
 [[noreturn]] void cannot_read(const std::filesystem::path& path, int error)
 {
-    throw ProfileError("cannot read profile '" + path.string() + "': " + std::generic_category().message(error));
+    throw ProfileError("cannot read profile " + quoted_path(path) + ": " + std::generic_category().message(error));
 }
 
 std::string read_whole_file(const std::filesystem::path& path)
 {
+    // Asked before opening: the open of a FIFO would block for ever, and a device would never end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec) &&
+        !std::filesystem::is_directory(path, ec))
+        throw ProfileError("cannot read profile " + quoted_path(path) + ": not a regular file");
     errno = 0;
     const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
     if (!file) cannot_read(path, errno);
@@ -320,7 +353,7 @@ std::vector<Profile::Firmware::SetupItem> shipped_setup_items()
 }
 
 ProfileError::ProfileError(std::string_view source, std::uint32_t line, std::string_view message)
-    : std::runtime_error(std::string(source) + (line ? ":" + std::to_string(line) : std::string()) + ": " +
+    : std::runtime_error(printable(source, kLongestPath) + (line ? ":" + std::to_string(line) : std::string()) + ": " +
                          std::string(message))
 {
 }

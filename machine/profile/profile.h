@@ -97,6 +97,7 @@ struct Profile {
     struct Ports {
         bool com1 = true;
         bool com2 = false;
+        bool com3 = false; // at 3E8h, IRQ 5 (the card modem's port on the models that have one)
         bool lpt1 = true;
         friend bool operator==(const Ports&, const Ports&) = default;
     };
@@ -120,8 +121,13 @@ struct Profile {
         std::uint8_t display_type = 1; // the maker's display type (INT 10H AH=70h, 72h): 0 plasma, 1 colour, 2 LCD
         std::uint8_t switch_setting = 9; // the adapter's configuration switches (INT 10H AH=12h BL=10h, CL)
         DisplayOutput output = DisplayOutput::Lcd; // where the panel controller sends the picture (AX=5F50h)
-        // The maker's extended register 04h at power-on; bit 0 set: the smaller video memory fitted with the
-        // monochrome panel.
+        // The display type the older boards report in bits 0-2 of port 40D1h (0-7).
+        std::uint8_t type_port = 0;
+        // The adapter's memory (`memory` = "512K", "1M" or "2M"), a quarter of it in each plane; 512 KB shows as
+        // bit 0 of its extended register 04h.
+        std::uint16_t memory_kb = 1024;
+        // The board's straps in extended register 04h at power-on, beside the memory bit; bit 0 set: the
+        // smaller video memory fitted with the monochrome panel.
         std::uint8_t vram_config = 0x00;
         friend bool operator==(const Video&, const Video&) = default;
     };
@@ -145,6 +151,19 @@ struct Profile {
         Bidirectional bidirectional = Bidirectional::Ecp;
         ControlReadback control_readback = ControlReadback::Pins;
         friend bool operator==(const Printer&, const Printer&) = default;
+    };
+    // [serial]: what hangs on each serial connector, COM1 to COM3 (the ports [ports] fits).
+    struct Serial {
+        // Nothing; the serial wrap plug; one end of the board-to-board cable, which joins COM1 and COM2 when both
+        // name it (an end that only one names hangs loose); the card modem, answering AT commands.
+        enum class Attached { Nothing, WrapPlug, BoardCable, CardModem };
+        // Where the card modem's telephone line goes: to another modem, which answers a call and sends back what
+        // it receives, and calls a modem set to answer; to a dial tester, which takes the dialling and never
+        // answers; or nowhere (no dial tone).
+        enum class ModemLine { Modem, DialTester, None };
+        std::array<Attached, 3> com{};
+        ModemLine modem_line = ModemLine::Modem;
+        friend bool operator==(const Serial&, const Serial&) = default;
     };
     // [firmware]: the maker's setup items and the other firmware services the programs call.
     struct Firmware {
@@ -227,6 +246,11 @@ struct Profile {
         bool test_file = true;
         friend bool operator==(const PcCard&, const PcCard&) = default;
     };
+    // [kanji_rom]: the Kanji ROM board of the older machines, its banks switched by a write to E000:0000.
+    struct KanjiRom {
+        bool fitted = false;
+        friend bool operator==(const KanjiRom&, const KanjiRom&) = default;
+    };
     struct Start {
         std::string command{}; // empty: the launcher's program and command tail
         friend bool operator==(const Start&, const Start&) = default;
@@ -242,11 +266,13 @@ struct Profile {
     Keyboard keyboard{};
     Video video{};
     Printer printer{};
+    Serial serial{};
     Firmware firmware{};
     SystemRegisters system_registers{};
     BootRom boot_rom{};
     PsuMicro psu_micro{};
     PcCard pc_card{}; // none: a plain AT has no PC Card controller
+    KanjiRom kanji_rom{};
     std::vector<Fault> faults{}; // a file's faults are added to these
     Dos dos{};
     Start start{};

@@ -4,26 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
+#include "machine/core/message_text.h"
+
 namespace machine {
 namespace {
-
-// Keeps a message on one line whatever the file's strings and keys hold.
-std::string printable(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (byte < 0x20 || byte == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned{byte});
-            out += escape;
-        }
-        else out += c;
-    }
-    return out;
-}
 
 std::string quoted(std::string_view text) { return '"' + printable(text) + '"'; }
 

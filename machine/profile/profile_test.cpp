@@ -246,8 +246,11 @@ address = 0
 )",
      R"(x.toml:2: fault.kind "memory.stuck_byte" is not one of memory.stuck_bit, floppy.bad_sector, )"
      R"(floppy.seek_error, floppy.write_fault, hard_disk.bad_sector, hard_disk.seek_error, hard_disk.not_ready, )"
-     R"(hard_disk.write_fault, hard_disk.time_out, memory.alias, memory.parity_error, )"
-     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, pc_card.no_power, pc_card.stuck_line)"},
+     R"(hard_disk.write_fault, hard_disk.time_out, hard_disk.bad_track, hard_disk.alias, hard_disk.slow_access, )"
+     R"(memory.alias, memory.parity_error, )"
+     R"(bios.protected_mode_refused, cache.no_speed_up, cache.disconnected, )"
+     R"(serial.no_cts, serial.wrong_irq, serial.peer_stops, video.plane_stuck_bit, video.bank_stuck_bit, )"
+     R"(video.dac_stuck_bit, pc_card.no_power, pc_card.stuck_line)"},
     {"PcCardUnknownCard", R"([pc_card.controller0]
 present = true
 socket_a = "modem"
@@ -376,7 +379,14 @@ image = "d.img"
 [ports]
 com1 = false
 com2 = true
+com3 = true
 lpt1 = false
+
+[serial]
+com1 = "wrap_plug"
+com2 = "board_cable"
+com3 = "card_modem"
+modem_line = "dial_tester"
 
 [system_registers]
 00 = 0x12
@@ -393,6 +403,12 @@ version = "V3.1"
 first_index = 0x88
 state = "no_reply"
 
+[video]
+monochrome = true
+display_type = 2
+switch_setting = 3
+output = "both"
+memory = "512K"
 [pc_card]
 test_file = false
 
@@ -424,18 +440,33 @@ command = "TEST /R"
     expected.floppy[1] = {.type = FloppyType::M1_2, .image = "b.img"};
     expected.hard_disk[0] = {.present = false, .cylinders = 4096, .heads = 16, .sectors = 63, .image = "c.img"};
     expected.hard_disk[1] = {.present = true, .cylinders = 1, .heads = 1, .sectors = 1, .image = "d.img"};
-    expected.ports = {.com1 = false, .com2 = true, .lpt1 = false};
+    expected.ports = {.com1 = false, .com2 = true, .com3 = true, .lpt1 = false};
+    expected.serial = {.com = {Profile::Serial::Attached::WrapPlug, Profile::Serial::Attached::BoardCable,
+                               Profile::Serial::Attached::CardModem},
+                       .modem_line = Profile::Serial::ModemLine::DialTester};
     expected.system_registers.values[0x00] = 0x12;
     expected.system_registers.values[0xDA] = 0x03;
     expected.system_registers.values[0xFF] = 0xFF;
     expected.boot_rom = {.version = "V2.05", .mapping = Profile::BootRom::Mapping::PciBridge, .version_offset = 0x08};
     expected.psu_micro = {.version = "V3.1", .first_index = 0x88, .state = Profile::PsuMicro::State::NoReply};
+    expected.video = {.monochrome = true, .display_type = 2, .switch_setting = 3, .output = DisplayOutput::Both,
+                      .memory_kb = 512};
     using Card = Profile::PcCard::Card;
     expected.pc_card.test_file = false;
     expected.pc_card.controllers[0] = {.present = true, .sockets = {Card::WrapCard, Card::HardDisk}};
     expected.pc_card.controllers[1] = {.present = true, .sockets = {Card::None, Card::WrapCard}};
     expected.start.command = "TEST /R";
     EXPECT_EQ(p, expected);
+}
+
+TEST(Profile, TheOlderBoardsKeys)
+{
+    Profile p;
+    apply_profile_text(p, "[video]\ntype_port = 3\n[kanji_rom]\nfitted = true\n", "x.toml");
+    EXPECT_EQ(p.video.type_port, 3);
+    EXPECT_TRUE(p.kanji_rom.fitted);
+    EXPECT_EQ(error_of("[video]\ntype_port = 8\n"), "x.toml:2: video.type_port = 8 is out of range 0..7");
+    EXPECT_EQ(error_of("[kanji_rom]\nfitted = 1\n"), "x.toml:2: kanji_rom.fitted must be true or false");
 }
 
 TEST(Profile, StuckBitFaultsAreAddedInFileOrder)

@@ -1,6 +1,7 @@
 // HURVEL's System Configuration Test as the line operator runs it from F6 of the line test menu, on the default
-// machine with the printer wrap plug and a serial wrap plug fitted: the CPU number, the three media swapped in
-// as prompted, the keys, the buzzer and the screens, the verdict page, the pass kept on the diagnostics floppy.
+// machine (its serial wrap plug on COM1) with the printer wrap plug fitted: the CPU number, the three media
+// swapped in as prompted, the keys, the buzzer and the screens, the verdict page, the pass kept on the
+// diagnostics floppy.
 #include "models/HURVEL/hurvel.h"
 
 #include <gtest/gtest.h>
@@ -28,45 +29,6 @@ using machine::kSecond;
 constexpr unsigned kLineCylinder = 39;
 constexpr std::uint16_t kCpuIndexAt = 25, kBoardIndexAt = 29, kFunctionAt = 16;
 
-// The serial port's plug, at the BIOS serial service: with the wrap plug every character comes back; without
-// it the sends time out.
-class SerialPlug {
-public:
-    explicit SerialPlug(bool fitted) : fitted_(fitted) {}
-    void fit(machine::Machine& m)
-    {
-        const machine::CodeAddress at{0xE000, 0x0014};
-        m.code().map(at, "test serial plug", [this](machine::Registers& r) { serve(r); });
-        m.set_vector(0x14, at);
-    }
-
-private:
-    void serve(machine::Registers& r)
-    {
-        switch (r.ah) {
-        case 0x01:
-            if (!fitted_) {
-                r.ah = 0x80;
-                return;
-            }
-            back_ = r.al;
-            waiting_ = true;
-            r.ah = 0x60;
-            return;
-        case 0x02:
-            r.al = back_;
-            r.ah = 0x00;
-            waiting_ = false;
-            return;
-        case 0x03: r.ah = waiting_ ? 0x61 : 0x60; return;
-        default: r.ah = 0x60; return;
-        }
-    }
-    bool fitted_;
-    bool waiting_ = false;
-    std::uint8_t back_ = 0;
-};
-
 machine::Profile line_machine()
 {
     machine::Profile p = models::hurvel::default_machine();
@@ -74,10 +36,17 @@ machine::Profile line_machine()
     return p;
 }
 
+// The line machine with nothing on COM1: every send of the serial wrap check times out.
+machine::Profile without_serial_plug()
+{
+    machine::Profile p = line_machine();
+    p.serial.com[0] = machine::Profile::Serial::Attached::Nothing;
+    return p;
+}
+
 struct ConfigurationRun {
-    explicit ConfigurationRun(machine::Profile profile = line_machine(), bool serial_plug = true,
-                              const framework::ModelData* model = nullptr, std::string tail = "2")
-        : plug(serial_plug)
+    explicit ConfigurationRun(machine::Profile profile = line_machine(), const framework::ModelData* model = nullptr,
+                              std::string tail = "2")
     {
         machine::ProgramRegistry programs;
         programs.add(model ? framework::testing::test_program_info(*model, profile,
@@ -86,7 +55,6 @@ struct ConfigurationRun {
         machine::standins::add_standins(programs);
         s = std::make_unique<testkit::Session>(profile, std::move(programs), "HURVEL", tail);
         s->run_until_idle();
-        plug.fit(s->machine());
     }
     // Each key as the operator types it: a moment after the program asks, and a moment to take it (the key
     // travels through the keyboard controller while the line input looks at the serial port too).
@@ -161,7 +129,6 @@ struct ConfigurationRun {
               keys::kEnter, keys::kEnter});
     }
 
-    SerialPlug plug;
     std::unique_ptr<testkit::Session> s;
     std::unique_ptr<machine::DiskImage> diagnostics;
 };
@@ -208,7 +175,7 @@ TEST(ConfigurationRun, EveryLinePassesAndThePassIsKeptOnTheDiagnosticsDisk)
 // until a key: 'x' runs the whole test again from the CPU number; 'S' accepts the NG page as a pass.
 TEST(ConfigurationRun, AMissingSerialPlugIsNgAndTheOperatorRerunsOrAcceptsIt)
 {
-    ConfigurationRun r(line_machine(), false);
+    ConfigurationRun r(without_serial_plug());
     r.run_to_keyboard("10a8");
     r.run_to_verdict();
     EXPECT_EQ(r.line(9), " 5.Serial#A Wrap Around Test :   01  COM1");
@@ -279,7 +246,7 @@ TEST(ConfigurationRun, TheSkipOptionsLeaveTheirLinesBlank)
     form.configuration.line_cont_skips = true;
     const factory::Modes modes(form);
     d.factory_modes = &modes;
-    ConfigurationRun r(line_machine(), false, &d, "2 /P /S /D");
+    ConfigurationRun r(without_serial_plug(), &d, "2 /P /S /D");
     r.run_to_keyboard("10a8", false);
     r.run_to_verdict();
     EXPECT_EQ(r.line(5), " 3.FDD Test [2DD  720KB]     :          Notch signal =");

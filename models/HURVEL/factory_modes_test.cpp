@@ -260,13 +260,17 @@ TEST(HurvelLineTest, FloppyFaultGivesNoGood)
     EXPECT_EQ(second.substr(0, 9), "002 FDD01") << second;
 }
 
-// "HURVEL 3": the big U and S, Enter, one pass of the PCB list (its EXPANSION TEST item asks for the Enter of
-// its speaker step), the verdict without the part-number line, Enter, LOG UTILITIES, Exit, and back to MS-DOS with
-// the BIOS hard-disk count as the machine had it.
+// "HURVEL 3": the big U and S, Enter, one pass of the PCB list (its DISPLAY TEST item 42h shows its two screens
+// until Enter, its HARD DISK TEST item asks for the read order, which Enter takes as forward, and its EXPANSION
+// TEST item for the Enter of its speaker step), the verdict without the part-number line, Enter, LOG UTILITIES,
+// Exit, and back to MS-DOS with the BIOS hard-disk count as the machine had it.
 TEST(HurvelPcbTest, OnePassToMsDos)
 {
     for (const bool second_disk : {false, true}) {
+        // The board sits in the PCB jig: wrap plugs on both serial channels the PCB list tests.
         machine::Profile profile = models::hurvel::default_machine();
+        profile.ports.com2 = true;
+        profile.serial.com[0] = profile.serial.com[1] = machine::Profile::Serial::Attached::WrapPlug;
         profile.hard_disk[1].present = second_disk;
         Line l("3", profile);
         const std::uint8_t disks = second_disk ? 2 : 1;
@@ -277,6 +281,16 @@ TEST(HurvelPcbTest, OnePassToMsDos)
         l.s->press(keys::kEnter);
         for (int i = 0; i < 100 && !l.shows("IN PROGRESS"); ++i) l.s->advance(100 * machine::kMillisecond);
         EXPECT_EQ(l.s->peek(0x40, 0x75), 1) << "the PCB run counts one hard disk";
+        // The DISPLAY TEST item's character attributes, then its sixteen colours of mode 13h.
+        l.s->run_until_idle();
+        EXPECT_EQ(l.line(0), "CHARACTER ATTRIBUTES");
+        l.keys({keys::kEnter});
+        EXPECT_EQ(l.video_mode(), 0x13);
+        l.keys({keys::kEnter});
+        // The address-uniqueness item asks its read order outside the line test and the running test.
+        l.s->run_until_idle();
+        EXPECT_EQ(l.line(10), "Read sequential select ?");
+        l.keys({keys::kEnter});
         // The EXPANSION TEST item's speaker step, for each of the two slots the PCB run tests.
         for (int slot = 0; slot < 2; ++slot) {
             l.s->run_until_idle();

@@ -5,8 +5,11 @@
 #include "models/HURVEL/error_tables.h"
 #include "framework/program/default_machine.h"
 #include "framework/program/program_info.h"
+#include "groups/async/async_module.h"
+#include "groups/display/display_module.h"
 #include "groups/expansion/expansion_module.h"
 #include "groups/floppy/floppy_module.h"
+#include "groups/harddisk/harddisk_module.h"
 #include "groups/memory/memory_module.h"
 
 namespace models::hurvel {
@@ -43,8 +46,17 @@ framework::ReferenceHeader header()
              .hd_sectors_per_track = {18, 18},
              .media_type = {3, 3}};
     h.printer = {.ripple_first = 0x01};
-    h.rs232c = {.baud_rate_code = 0x01};
-    h.hdd = {.drive_selection = '0', .retry_count = 3};
+    h.rs232c = {.baud_rate_code = 0x07}; // 9600 bit/s
+    // Drive 80h, 3 retries (ERROR RETRY COUNT SET keeps them with the floppy's), from cylinder 0; the geometry
+    // is the drive's at every sub-test.
+    h.hdd = {.drive_selection = '1',
+             .ce_cylinder = 0x0266,
+             .heads = 4,
+             .sectors_per_track = 0x11,
+             .retry_count = 3,
+             .sectors_per_track_copy = 0x11,
+             .first_cylinder = 0,
+             .last_cylinder = 0x0266};
     h.unit_list_a = {0x11, 0x12, 0x21, 0x22, 0x31, 0x41, 0x51, 0x52, 0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0x13};
     h.unit_list_b = {0x11, 0x12, 0x21, 0x22, 0x31, 0x41, 0x51, 0x52, 0x61, 0x71, 0x81, 0x82, 0x91, 0xA1, 0xB1, 0x13};
     h.unit_list_c = {0x11, 0x21, 0x51, 0x61, 0x71, 0x81, 0x91};
@@ -159,7 +171,10 @@ framework::ModelData build()
     d.groups = groups();
     d.auxiliary_items = {0x34}; // the pointing stick
     for (framework::GroupData& g : d.groups) g.errors = error_table(g.group);
-    d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form())};
+    d.modules = {groups::floppy::floppy_module(groups::floppy::generation4_form()),
+                 groups::harddisk::harddisk_module(groups::harddisk::generation4_form()),
+                 groups::async::async_module(groups::async::generation4_form())};
+    d.modules.insert(d.modules.begin(), groups::display::display_module(groups::display::generation4_form()));
     d.modules.insert(d.modules.begin(), groups::memory::memory_module(groups::memory::generation4_form()));
     d.modules.push_back(groups::expansion::expansion_module(groups::expansion::generation4_form()));
     d.variants = framework::generation4_variants();
@@ -194,6 +209,8 @@ machine::Profile default_machine()
     p.hard_disk[0] = {.present = true, .cylinders = 615, .heads = 4, .sectors = 17};
     p.hard_disk[1] = {.present = false};
     p.ports = {.com1 = true, .com2 = false, .lpt1 = true};
+    // The serial wrap plug on COM1, as the wrap test wants it.
+    p.serial.com[0] = machine::Profile::Serial::Attached::WrapPlug;
     p.keyboard.scc_version = "V1.00";
     p.keyboard.kbc_state = 0x00;
     p.keyboard.hw_status = 0x08; // bit 3: a hard disk

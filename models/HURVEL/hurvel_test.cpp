@@ -69,8 +69,8 @@ TEST(Hurvel, UnitRecordBytes)
         {Slot::Crt, {0x01, 0, 0, 0, 0, 0, 0, 0}},
         {Slot::Fdd, {'0', 79, 2, 9, 3, 9, 9, 0, 0, 79, 79, 18, 18, 3, 3, 0}},
         {Slot::Printer, {0x01, 0, 0, 0, 0, 0, 0, 0}},
-        {Slot::Rs232c, {0x01, 0, 0, 0, 0, 0, 0, 0}},
-        {Slot::Hdd, {'0', 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}},
+        {Slot::Rs232c, {0x07, 0, 0, 0, 0, 0, 0, 0}},
+        {Slot::Hdd, {'1', 0x66, 0x02, 4, 0x11, 3, 0x11, 0, 0, 0x66, 0x02, 0}},
     };
     for (const auto& c : cases) {
         const auto& header = models::hurvel::model().header;
@@ -116,6 +116,8 @@ TEST(Hurvel, DefaultMachine)
                                            .seek_full_ms = 25}));
     EXPECT_FALSE(p.hard_disk[1].present);
     EXPECT_EQ(p.ports, (P::Ports{.com1 = true, .com2 = false, .lpt1 = true}));
+    EXPECT_EQ(p.serial, (P::Serial{.com = {P::Serial::Attached::WrapPlug, P::Serial::Attached::Nothing,
+                                           P::Serial::Attached::Nothing}}));
     EXPECT_EQ(p.keyboard, (P::Keyboard{.kbc_version = "V1.00",
                                        .scc_version = "V1.00",
                                        .kbc_state = 0x00,

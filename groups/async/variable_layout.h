@@ -1,0 +1,12 @@
+// The ASYNC TEST's module variables as the frame checks them when it lays the module.
+#pragma once
+
+#include <vector>
+
+#include "framework/module/module_definition.h"
+
+namespace groups::async {
+
+std::vector<framework::module::ModuleVariable> variable_layout();
+
+} // namespace groups::async

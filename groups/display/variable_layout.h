@@ -1,0 +1,12 @@
+// The DISPLAY TEST's module variables as the frame checks them when it lays the module.
+#pragma once
+
+#include <vector>
+
+#include "framework/module/module_definition.h"
+
+namespace groups::display {
+
+std::vector<framework::module::ModuleVariable> variable_layout();
+
+} // namespace groups::display
