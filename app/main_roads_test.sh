@@ -192,6 +192,25 @@ TOML
 run pcb-test 3 --machine "$work/pcb-jig.toml" --keys 'screen Enter Enter Enter Enter Enter Enter screen Enter screen "3"'
 expect pcb-test 'Machine type OK ? (Press [Enter] key).' "the confirmation"
 expect pcb-test 'PASS COUNT = 00001' "the one pass in LOG UTILITIES"
+# F6: the setup program left with Esc, the CPU number, the three work disks as the prompts ask, the keys, the LED
+# page, the buzzer, the white and colour screens; the verdict page (an NG page accepted with S), the diagnostics
+# disk put back for the pass, and the menu again. The printer wrap plug is fitted.
+truncate -s 737280 "$work/720.img"
+truncate -s 1228800 "$work/120.img"
+truncate -s 1474560 "$work/144.img"
+printf '[printer]\nattached = "wrap_plug"\n' >"$work/plug.toml"
+"$pcdiag" HURVEL --work "$work/config" 2 --keys 'wait:1s' >/dev/null 2>&1 # the diagnostics floppy made
+run config 2 --machine "$work/plug.toml" --keys "F6 Esc \"10a8\" Enter \
+  until:\"720KB]media\" insert:A=$work/720.img Enter until:\"1.20MB]media\" insert:A=$work/120.img Enter \
+  until:\"1.44MB]media\" insert:A=$work/144.img Enter \
+  until:\"KB Test\" F10 6 F9 5 d key:53E0 . m f key:51E0 \"@#\\\"\" until:\"LED test\" Enter until:\"Buzzer\" Y Enter Enter \
+  until:\"System Configuration Test:\" screen now:S wait:2s until:\"Reinsert\" insert:A=$work/config/HURVEL-A.img Enter \
+  Enter until:\"Line test menu\" screen"
+expect config ' 1.Memory Size ( 8 MB )      :   OK  08MB       < CPU010a8 Type = F >' "the memory line and the board"
+expect config ' 3.FDD Test [2DD  720KB]     :   OK     Notch signal = OK' "the 720 KB work disk"
+expect config ' 4.Printer  Wrap Around Test :   OK' "the printer wrap plug"
+expect config '13.PS Micom Version = V1.00  :   OK  V1.00' "the last firmware line"
+expect config 'Press [F4]-[F10] key' "the line test menu after the pass"
 
 # TOSVREK: ERROR STOP YES in the SYSTEM TEST's window, then KEYBOARD TEST 01 through its overlay to HALT
 # OPERATION, Test end, and the record on the LOG UTILITIES page.

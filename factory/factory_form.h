@@ -86,14 +86,47 @@ enum class RunningTestForm : std::uint8_t {
     WrapQuestionsFddChoice, // and the floppy item of the list chosen read (51h) or read/write (52h)
 };
 
-// A board of the result page's part-number line: its part number and the model-name index it shows.
+// A board the System Configuration Test knows by its CPU number, with what it expects of the machine, and the
+// part number the result page's part-number line shows for it.
 struct Board {
     std::string part_number; // 11 characters
-    std::uint8_t model_name = 0;
+    std::uint8_t model_name = 0; // the display index: the panel type expected and the model name shown
+    std::string cpu_number{};    // the 4 characters typed after the CPU-number prefix, letters in lower case
+    // Low nibble: the hard-disk class (1 no hard disk and two floppy drives, 2 the 250 MB class, 3 the 330 MB
+    // class, 5 the 500 MB class).
+    std::uint8_t type = 0;
+    std::uint8_t memory_mb = 8;  // 1, 2, 4; anything else means 8
+    std::uint8_t keyboard = 0;   // 0 American (82 keys), 1 European (84 keys)
 };
 struct BoardTable {
     std::vector<Board> boards;
     std::vector<std::string> model_names; // 7 characters each
+};
+
+// What F6 runs after the setup program.
+enum class ConfigurationRun : std::uint8_t {
+    AllChecks,     // the CPU number, every check of the machine, the verdict page
+    FirmwareLines, // the four firmware lines only, drawn when one is NG
+};
+
+// Which "*BIOS-ROM =" value the ROM-BIOS line expects.
+enum class BiosRomChoice : std::uint8_t {
+    MarketAndVariant, // four values: export or domestic, model variant 0 or another
+    Market,           // the export or the domestic value
+    First,            // the first value on either market
+};
+
+// The System Configuration Test's form.
+struct ConfigurationForm {
+    ConfigurationRun run = ConfigurationRun::AllChecks;
+    BiosRomChoice bios_rom = BiosRomChoice::MarketAndVariant;
+    // The clock is set to 31 December of this year (two BCD digits) and must show 1 January of the next.
+    std::uint8_t year = 0x93;
+    std::string cpu_prefix = "CPU0";
+    // The "LINE CONT=" flags 1, 2, 3 skip the printer line, the serial line and the 720 KB floppy line.
+    bool line_cont_skips = false;
+    // The list shown for 'Q': "CPU0xxxx" at row 0, column 2 beside these lines (from row 0, column 11).
+    std::vector<std::string> cpu_list{};
 };
 
 struct FactoryForm {
@@ -118,6 +151,7 @@ struct FactoryForm {
     // The part-number line of the result page, by the board index the System Configuration Test stored.
     BoardTable export_boards;
     BoardTable domestic_boards;
+    ConfigurationForm configuration{};
 };
 
 // The form of the reference program (HURVEL, and INSKAL with its data moved): keys F4 to F10, the canonical

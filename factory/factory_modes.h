@@ -15,6 +15,7 @@ public:
     void place_texts(framework::ImageBuilder& b) const override;
     void edit_running_test_list(framework::ModelProgram& p) const override;
     void check_line_run_time_limit(framework::ModelProgram& p) const override;
+    std::uint8_t run_system_configuration_test(framework::ModelProgram& p) const override;
 
 private:
     void line_test_menu(framework::ModelProgram& p) const override;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "factory/factory_form.h"
+#include "factory/sysconfig/configuration_texts.h"
 #include "framework/image/image_builder.h"
 #include "framework/program/model_program.h"
 
@@ -197,6 +198,9 @@ void place_factory_texts(ImageBuilder& b, const FactoryForm& form)
 
     here_is(FactoryText::Variables);
     b.zeros(fvars::kSize);
+
+    here_is(FactoryText::Configuration);
+    place_configuration_texts(b, form);
 }
 
 } // namespace factory

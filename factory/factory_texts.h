@@ -42,6 +42,7 @@ enum class FactoryText : std::uint8_t {
     EditCountQuestion,
     GroupNames,      // 16 names of 8 characters, by the item's high nibble
     Variables,       // not a text: the modes' bytes (below)
+    Configuration,   // not a text: the System Configuration Test's table of its texts
     Count
 };
 

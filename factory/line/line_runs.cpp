@@ -8,6 +8,7 @@
 #include "factory/line_state.h"
 #include "factory/lists/list_run.h"
 #include "factory/setup_items.h"
+#include "factory/sysconfig/configuration_run.h"
 #include "framework/errorlog/error_log.h"
 #include "framework/image/reference_header.h"
 #include "framework/image/sys_parameter.h"
@@ -93,6 +94,7 @@ void start_line_function(framework::ModelProgram& p, const FactoryForm& form, bo
     switch (stored_function(p)) {
     case kConfigurationRun:
         framework::menus::run_rom_setup(p);
+        run_system_configuration_test(p, form);
         framework::errorlog::clear_log(p);
         p.jump(Routine::MainLoop);
     case kPointingDeviceRun: start_auxiliary_item(p, kKeyboardGroup, kPointingDeviceSubTest);

@@ -65,8 +65,8 @@ TEST(UnitPcbEntry, TheSavedCountComesBack)
     EXPECT_EQ(counts.byte(0), counts.byte(1));
 }
 
-// F6 runs the setup program and goes back to the menu with the log cleared; F10 starts the pointing-device
-// program through COM FILE LOAD.
+// F6 runs the setup program and then the System Configuration Test, which asks for the CPU number (its run to
+// the menu is HURVEL's); F10 starts the pointing-device program through COM FILE LOAD.
 TEST(UnitPcbEntry, TheFunctionsWithoutAList)
 {
     {
@@ -76,8 +76,7 @@ TEST(UnitPcbEntry, TheFunctionsWithoutAList)
         EXPECT_EQ(b.floppy_log(39)[kFunction], 1) << "stored while the setup program runs";
         EXPECT_FALSE(b.shows("Line test menu")) << b.text();
         b.keys({keys::kEsc});
-        EXPECT_EQ(b.line(0), "TP1000   Line test menu");
-        EXPECT_EQ(b.floppy_log(39)[kFunction], 0);
+        EXPECT_TRUE(b.shows("Press CPU number (CPU0nnnn) = ")) << b.text();
     }
     {
         FactoryBench b;

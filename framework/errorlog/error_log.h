@@ -23,6 +23,9 @@ std::uint8_t line_test_function(ModelProgram& p);
 // memory as it was; a floppy without this program's log empties the records and keeps the counters.
 void write_floppy_log(ModelProgram& p);
 void read_floppy_log(ModelProgram& p);
+// Whether the floppy in drive A holds a log of this program's kind (its header word), read apart so that the
+// log in memory stays as it is.
+bool floppy_holds_log(ModelProgram& p);
 // Empties the log (in the line test also on the floppy).
 void clear_log(ModelProgram& p);
 // LOG UTILITIES: the viewer; returns when the operator leaves it.

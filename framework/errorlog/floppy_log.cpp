@@ -79,6 +79,17 @@ void write_floppy_log(ModelProgram& p)
     if (transfer(p, floppy::kWrite, header_copy(p)) != 0) show_error_notice(p, LogText::FdError);
 }
 
+bool floppy_holds_log(ModelProgram& p)
+{
+    const auto scratch = static_cast<std::uint16_t>(header_copy(p) + kReadScratch);
+    if (transfer(p, floppy::kRead, scratch) != 0) return false;
+    const machine::RecordView read = log_view(p, scratch);
+    const machine::RecordView own = working_header(p);
+    for (std::uint16_t i = kHeaderWord; i < kHeaderWord + kHeaderWordLength; ++i)
+        if (read.byte(i) != own.byte(i)) return false;
+    return true;
+}
+
 void read_floppy_log(ModelProgram& p)
 {
     // A read that fails half-way would leave the sectors it did read over the log in memory: it lands apart

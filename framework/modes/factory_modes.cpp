@@ -69,6 +69,8 @@ void NoFactoryModes::running_test(ModelProgram& p) const { p.jump(Routine::TaskS
 void NoFactoryModes::edit_running_test_list(ModelProgram&) const {}
 void NoFactoryModes::check_line_run_time_limit(ModelProgram&) const {}
 
+std::uint8_t NoFactoryModes::run_system_configuration_test(ModelProgram&) const { return 0; }
+
 const FactoryModes& no_factory_modes()
 {
     static const NoFactoryModes modes;

@@ -4,6 +4,8 @@
 // implementation (`ModelData::factory_modes`). The framework never includes the factory.
 #pragma once
 
+#include <cstdint>
+
 namespace framework {
 
 class ModelProgram;
@@ -21,6 +23,9 @@ public:
     // Called by the normal entry and the status display: in a timed line run whose hour limit is reached the
     // run ends at TASK SELECT; otherwise it returns.
     virtual void check_line_run_time_limit(ModelProgram& p) const = 0;
+    // SYSTEM TEST's version check: the System Configuration Test's firmware lines outside the line test (its
+    // whole run in it); 0 when every line passed, FFh otherwise.
+    virtual std::uint8_t run_system_configuration_test(ModelProgram& p) const = 0;
 
     // The entries that never return; one whose hook comes back stops the machine with a fault naming it.
     // The main loop in run mode '2': the line test menu.
@@ -47,6 +52,8 @@ public:
     void place_texts(ImageBuilder& b) const override;
     void edit_running_test_list(ModelProgram& p) const override;
     void check_line_run_time_limit(ModelProgram& p) const override;
+    // No configuration test to fail.
+    std::uint8_t run_system_configuration_test(ModelProgram& p) const override;
 
 private:
     void line_test_menu(ModelProgram& p) const override;

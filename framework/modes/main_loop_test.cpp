@@ -26,6 +26,11 @@ public:
     void place_texts(ImageBuilder&) const override { calls.push_back("texts"); }
     void edit_running_test_list(ModelProgram&) const override { calls.push_back("edit"); }
     void check_line_run_time_limit(ModelProgram&) const override { calls.push_back("time limit"); }
+    std::uint8_t run_system_configuration_test(ModelProgram&) const override
+    {
+        calls.push_back("configuration test");
+        return 0;
+    }
 
     mutable std::vector<std::string> calls;
     bool comes_back = false;

@@ -137,7 +137,8 @@ void Video::reset()
     blt_.fill(0);
     hold_stuck_bits();
     gc_[kPanelTiming] = 0x80;
-    ext_[kExtMemoryConfig] = plane_size_ * 4 == 512 * 1024 ? 0x01 : 0x00;
+    ext_[kExtMemoryConfig] =
+        static_cast<std::uint8_t>(profile_.video.vram_config | (plane_size_ * 4 == 512 * 1024 ? 0x01 : 0x00));
     // The output the panel controller comes up with; the maker's BIOS function 5F51h moves it.
     switch (profile_.video.output) {
     case DisplayOutput::Lcd: ext_[kExtOutputSelect] = 0x02; break;

@@ -111,6 +111,7 @@ void read_video(ProfileReader& t, Profile::Video& v)
     t.choice("output", v.output, kDisplayOutputs);
     t.integer("type_port", v.type_port, 0, 7);
     t.choice("memory", v.memory_kb, kVideoMemorySizes);
+    t.integer("vram_config", v.vram_config, 0, 255);
 }
 
 constexpr Named<Profile::Printer::Attached> kPrinterAttached[] = {

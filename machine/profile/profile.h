@@ -126,6 +126,9 @@ struct Profile {
         // The adapter's memory (`memory` = "512K", "1M" or "2M"), a quarter of it in each plane; 512 KB shows as
         // bit 0 of its extended register 04h.
         std::uint16_t memory_kb = 1024;
+        // The board's straps in extended register 04h at power-on, beside the memory bit; bit 0 set: the
+        // smaller video memory fitted with the monochrome panel.
+        std::uint8_t vram_config = 0x00;
         friend bool operator==(const Video&, const Video&) = default;
     };
     // [printer]: what hangs on the parallel port.

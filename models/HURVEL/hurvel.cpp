@@ -68,19 +68,50 @@ framework::ReferenceHeader header()
     return h;
 }
 
-// The running test and the factory modes in the reference form, with the boards of the result page's part-number
-// line: the export boards name one of three model names by their display, the domestic boards the one domestic
-// name.
+// The running test and the factory modes in the reference form, with the boards the System Configuration Test
+// knows by their CPU numbers (class, display, layout and memory in the digits and letters: "20e4" a 250 MB board
+// with the STN monochrome panel, the European keyboard and 4 MB) and the part numbers of the result page. A
+// board's display index names its model: the export models by panel, the one domestic model.
 factory::FactoryForm factory_form()
 {
     factory::FactoryForm f = factory::canonical_form();
-    for (int i = 1; i <= 23; ++i) {
-        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        f.export_boards.boards.push_back({"HV40E" + n + "-A01", static_cast<std::uint8_t>((i - 1) % 3)});
-    }
+    f.export_boards.boards = {
+        {.part_number = "HV40E01-A01", .model_name = 0, .cpu_number = "10a8", .type = 0x01, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E02-A01", .model_name = 0, .cpu_number = "10e8", .type = 0x01, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E03-A01", .model_name = 1, .cpu_number = "11a8", .type = 0x01, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E04-A01", .model_name = 1, .cpu_number = "11e8", .type = 0x01, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E05-A01", .model_name = 2, .cpu_number = "12a8", .type = 0x01, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E06-A01", .model_name = 2, .cpu_number = "12e8", .type = 0x01, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E07-A01", .model_name = 0, .cpu_number = "20a4", .type = 0x02, .memory_mb = 4, .keyboard = 0},
+        {.part_number = "HV40E08-A01", .model_name = 0, .cpu_number = "20e4", .type = 0x02, .memory_mb = 4, .keyboard = 1},
+        {.part_number = "HV40E09-A01", .model_name = 1, .cpu_number = "21a4", .type = 0x02, .memory_mb = 4, .keyboard = 0},
+        {.part_number = "HV40E10-A01", .model_name = 1, .cpu_number = "21e4", .type = 0x02, .memory_mb = 4, .keyboard = 1},
+        {.part_number = "HV40E11-A01", .model_name = 2, .cpu_number = "22a4", .type = 0x02, .memory_mb = 4, .keyboard = 0},
+        {.part_number = "HV40E12-A01", .model_name = 2, .cpu_number = "22e4", .type = 0x02, .memory_mb = 4, .keyboard = 1},
+        {.part_number = "HV40E13-A01", .model_name = 0, .cpu_number = "30a8", .type = 0x03, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E14-A01", .model_name = 0, .cpu_number = "30e8", .type = 0x03, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E15-A01", .model_name = 1, .cpu_number = "31a8", .type = 0x03, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E16-A01", .model_name = 1, .cpu_number = "31e8", .type = 0x03, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E17-A01", .model_name = 2, .cpu_number = "32a8", .type = 0x03, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E18-A01", .model_name = 2, .cpu_number = "32e8", .type = 0x03, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E19-A01", .model_name = 0, .cpu_number = "50a8", .type = 0x05, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E20-A01", .model_name = 0, .cpu_number = "50e8", .type = 0x05, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E21-A01", .model_name = 1, .cpu_number = "51a8", .type = 0x05, .memory_mb = 8, .keyboard = 0},
+        {.part_number = "HV40E22-A01", .model_name = 1, .cpu_number = "51e8", .type = 0x05, .memory_mb = 8, .keyboard = 1},
+        {.part_number = "HV40E23-A01", .model_name = 2, .cpu_number = "52a8", .type = 0x05, .memory_mb = 8, .keyboard = 0},
+    };
     f.export_boards.model_names = {"HV4000M", "HV4000C", "HV4000T"};
-    f.domestic_boards.boards = {{"HV40J01-A01", 0}, {"HV40J02-A01", 0}};
+    f.domestic_boards.boards = {
+        {.part_number = "HV40J01-A01", .model_name = 0, .cpu_number = "10j8", .type = 0x01, .memory_mb = 8},
+        {.part_number = "HV40J02-A01", .model_name = 0, .cpu_number = "30j8", .type = 0x03, .memory_mb = 8},
+    };
     f.domestic_boards.model_names = {"HV4000J"};
+    // The list 'Q' shows (from column 11 of the 40-column screen): a row a hard-disk class, then the domestic
+    // boards, then the key to the rows.
+    f.configuration.cpu_list = {
+        "10a8 10e8 11a8 11e8 12a8 12e8", "20a4 20e4 21a4 21e4 22a4 22e4", "30a8 30e8 31a8 31e8 32a8 32e8",
+        "50a8 50e8 51a8 51e8 52a8",      "10j8 30j8",                     "FDD/250MB/330MB/500MB/JAPAN",
+    };
     return f;
 }
 
@@ -170,7 +201,8 @@ machine::Profile default_machine()
     // The identity and the firmware versions come from the header.
     machine::Profile p = framework::default_machine(model());
     p.identity.info_flags = 0x01; // the 2HD mode gate open
-    p.memory = {.base_kb = 640, .extended_kb = 7168};
+    // 8 MB, of which the BIOS keeps 193 KB for itself: what it reports is 640 KB and 7359 KB.
+    p.memory = {.base_kb = 640, .extended_kb = 7359};
     p.cpu = {.mhz = 75, .v86 = false, .loop_clocks = 7};
     p.floppy[0] = {.type = machine::FloppyType::M1_44, .change_line = true};
     p.floppy[1] = {.type = machine::FloppyType::M1_44, .change_line = true};
@@ -183,7 +215,12 @@ machine::Profile default_machine()
     p.keyboard.kbc_state = 0x00;
     p.keyboard.hw_status = 0x08; // bit 3: a hard disk
     p.keyboard.double_byte = false;
-    p.video = {.monochrome = false, .display_type = 1, .switch_setting = 9, .output = machine::DisplayOutput::Lcd};
+    // The monochrome STN panel (model variant 0) with its smaller video memory.
+    p.video = {.monochrome = false,
+               .display_type = 1,
+               .switch_setting = 9,
+               .output = machine::DisplayOutput::Lcd,
+               .vram_config = 0x01};
     p.printer = {.attached = machine::Profile::Printer::Attached::Printer,
                  .select_held = true,
                  .bidirectional = machine::Profile::Printer::Bidirectional::Ecp,

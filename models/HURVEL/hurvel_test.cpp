@@ -96,7 +96,7 @@ TEST(Hurvel, DefaultMachine)
                                        .info_flags = 0x01,
                                        .info_19 = 0,
                                        .info_1a = 0}));
-    EXPECT_EQ(p.memory, (P::Memory{.base_kb = 640, .extended_kb = 7168}));
+    EXPECT_EQ(p.memory, (P::Memory{.base_kb = 640, .extended_kb = 7359}));
     EXPECT_EQ(p.cpu, (P::Cpu{.mhz = 75, .v86 = false, .loop_clocks = 7}));
     EXPECT_EQ(p.clock.start, (machine::DateTime{.year = 1995, .month = 1, .day = 2, .hour = 9}));
     for (const P::FloppyDrive& drive : p.floppy) {
@@ -126,7 +126,8 @@ TEST(Hurvel, DefaultMachine)
     EXPECT_EQ(p.video, (P::Video{.monochrome = false,
                                  .display_type = 1,
                                  .switch_setting = 9,
-                                 .output = machine::DisplayOutput::Lcd}));
+                                 .output = machine::DisplayOutput::Lcd,
+                                 .vram_config = 0x01}));
     EXPECT_EQ(p.printer, (P::Printer{.attached = P::Printer::Attached::Printer,
                                      .select_held = true,
                                      .bidirectional = P::Printer::Bidirectional::Ecp,
