@@ -48,9 +48,9 @@ const machine::ProgramRegistry& programs()
 const std::vector<std::uint8_t>& probe_floppy()
 {
     static const std::vector<std::uint8_t> bytes = [] {
-        const machine::FormatSpec spec = machine::FormatSpec::floppy(machine::FloppyMedia::K360);
-        machine::MemoryBlockDevice device(spec.total_sectors);
-        (void)machine::format(device, spec);
+        const machine::FormatSpec layout = machine::FormatSpec::floppy(machine::FloppyMedia::K360);
+        machine::MemoryBlockDevice device(layout.total_sectors);
+        (void)machine::format(device, layout);
         auto mounted = machine::FatVolume::mount(device);
         auto file = mounted.volume->create("PROBE.EXE");
         file->write(machine::dos::make_program_file(machine::dos::ProgramForm::executable, "PROBE", 0x100));

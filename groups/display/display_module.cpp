@@ -88,7 +88,7 @@ Step subtest(const Form& form, SubTest kind)
     case SubTest::BitBlockCopy: return run(form, bit_block_copy);
     case SubTest::ConnectorCheck: return run(form, connector_check);
     case SubTest::SvgaModes: return run(form, svga_modes);
-    case SubTest::SpecialAttributes: return run(form, special_attributes);
+    case SubTest::SpecialAttributes: return run(form, attribute_pages);
     }
     return {};
 }

@@ -30,7 +30,7 @@ namespace groups::display {
 [[noreturn]] void bit_block_copy(State& s);
 [[noreturn]] void connector_check(State& s);
 [[noreturn]] void svga_modes(State& s);
-[[noreturn]] void special_attributes(State& s);
+[[noreturn]] void attribute_pages(State& s);
 
 // `run_lock_led_test`: mode 3 and the lamp page until Enter, or in the PCB test the lamps driven by the module
 // (sub-test 10, and the System Configuration Test).

@@ -59,14 +59,14 @@ std::unique_ptr<DiskImage> make_pc_card_disk(bool test_file)
     const std::uint32_t start = kCardGeometry.sectors;
     const std::uint32_t sectors = total - start;
     MemoryBlockDevice disk(total);
-    const FormatSpec spec = FormatSpec::hard_disk(sectors, kCardGeometry.heads, kCardGeometry.sectors, start);
+    const FormatSpec layout = FormatSpec::hard_disk(sectors, kCardGeometry.heads, kCardGeometry.sectors, start);
     const PartitionEntry entry{.type = dos_partition_type(FatType::fat12, sectors), .first_lba = start,
                                .sectors = sectors, .active = true};
     if (const std::string e = write_partition_table(disk, entry, kCardGeometry.heads, kCardGeometry.sectors); !e.empty())
         throw std::logic_error("PC Card disk: " + e);
     {
         BlockWindow partition(disk, start, sectors);
-        if (const std::string e = format(partition, spec); !e.empty()) throw std::logic_error("PC Card disk: " + e);
+        if (const std::string e = format(partition, layout); !e.empty()) throw std::logic_error("PC Card disk: " + e);
         if (test_file) {
             auto mounted = FatVolume::mount(partition);
             if (!mounted.volume) throw std::logic_error("PC Card disk: " + mounted.error);

@@ -194,7 +194,7 @@ void measurement_waveform(State& s)
 
 } // namespace
 
-void special_attributes(State& s)
+void attribute_pages(State& s)
 {
     const SpecialAttributes& sa = s.form.special;
     const bool switch_pages = !sa.switch_pages_off_at || !at_class(s);
